@@ -1,0 +1,62 @@
+// The animation's main loop, independent of any window: initialise at a client size, then on
+// every paint glow the canvas, present it and drop a new disc.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "glow/geometry.h"
+#include "glow/glow_pass.h"
+#include "glow/memory.h"
+#include "glow/random.h"
+#include "glow/spot.h"
+#include "glow/surface.h"
+
+namespace glow {
+
+// What a frame is drawn for: a window's client area, or a headless stand-in.
+class DrawingTarget {
+ public:
+  virtual ~DrawingTarget() = default;
+  virtual Size ClientSize() const = 0;
+  // Shows the part of the canvas that covers the client area.
+  virtual void Present(ConstSurfaceView canvas) = 0;
+};
+
+enum class SpotMode { Drop, None };
+
+struct FrameReport {
+  bool ran = false;     // false before a successful initialisation
+  bool glowed = false;  // false when the glow pass could not get its working memory
+  std::optional<Spot> spot;
+};
+
+class FrameCycle {
+ public:
+  static constexpr unsigned FRAME_TIMER_ID = 0;
+  static constexpr unsigned FRAME_PERIOD_MS = 100;
+  static constexpr double CENTER_ALPHA = 0.7;
+  static constexpr double EDGE_ALPHA = 0.1;
+
+  explicit FrameCycle(AllocateFn allocate = AllocateAligned);
+
+  // Seeds the generator and makes the canvas (black) and the frame image at the client size.
+  // Returns false, leaving no frame to draw, when the surfaces cannot be made.
+  bool Initialise(Size clientSize, std::uint32_t seed);
+  bool IsInitialised() const { return m_canvas.IsCreated() && m_frameImage.IsCreated(); }
+
+  // Glow, present, drop. Does nothing before a successful Initialise.
+  FrameReport RunFrame(DrawingTarget& target, SpotMode spots = SpotMode::Drop);
+
+  SurfaceView Canvas() const { return m_canvas.View(); }
+  SurfaceView FrameImage() const { return m_frameImage.View(); }
+
+ private:
+  AllocateFn m_allocate;
+  Surface m_canvas;
+  Surface m_frameImage;
+  CrtRandom m_random;
+  GlowScratch m_glowScratch;
+};
+
+}  // namespace glow

@@ -1,0 +1,94 @@
+#include "glow/glow_weights.h"
+
+#include <cmath>
+
+namespace glow {
+
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int KernelIndex(int offsetX, int offsetY) {
+  return (offsetY + 1) * 3 + (offsetX + 1);
+}
+
+bool TapReaches(const GlowTap& tap, unsigned edges) {
+  return !((tap.dx > 0 && (edges & GLOW_EDGE_LEFT)) || (tap.dx < 0 && (edges & GLOW_EDGE_RIGHT)) ||
+           (tap.dy > 0 && (edges & GLOW_EDGE_TOP)) || (tap.dy < 0 && (edges & GLOW_EDGE_BOTTOM)));
+}
+
+// One blend in the order it is laid: where its pixel comes from and its opacity out of 255.
+struct Layer {
+  int index;
+  int alpha;
+};
+
+GlowKernel KernelFor(const CentreLayer& centre, const std::array<GlowTap, GLOW_TAP_COUNT>& taps,
+                     unsigned edges) {
+  Layer layers[1 + GLOW_TAP_COUNT];
+  int count = 0;
+  if (centre.mode == CentreCopy::Copy) {
+    layers[count++] = {KernelIndex(0, 0), 255};
+  } else if (centre.mode == CentreCopy::Blend) {
+    layers[count++] = {KernelIndex(0, 0), centre.alpha};
+  }
+  for (const GlowTap& tap : taps) {
+    if (TapReaches(tap, edges)) {
+      // Only the low byte reaches the blend, as with a byte-sized constant alpha.
+      layers[count++] = {KernelIndex(-tap.dx, -tap.dy), tap.alpha & 0xFF};
+    }
+  }
+
+  // Layer k keeps alpha_k/255 of its pixel, then every later layer j scales it by
+  // (255 − alpha_j)/255. Computed exactly in 128 bits: 255^9 · 2^16 fits with room to spare.
+  GlowKernel kernel;
+  for (int k = 0; k < count; ++k) {
+    Wide numerator = static_cast<Wide>(layers[k].alpha);
+    Wide denominator = 255;
+    for (int j = k + 1; j < count; ++j) {
+      numerator *= static_cast<Wide>(255 - layers[j].alpha);
+      denominator *= 255;
+    }
+    const Wide scaled = numerator << GLOW_WEIGHT_SHIFT;
+    const Wide rounded_up = (scaled + denominator - 1) / denominator;
+    kernel.weights[layers[k].index] += static_cast<std::uint32_t>(rounded_up);
+  }
+  return kernel;
+}
+
+}  // namespace
+
+CentreLayer CentreLayerFor(double centerAlpha) {
+  const double scaled = std::trunc(centerAlpha * 255.0);
+  if (scaled > 254.0) {
+    return {CentreCopy::Copy, 255};
+  }
+  if (scaled > 1.0) {
+    return {CentreCopy::Blend, static_cast<int>(scaled)};
+  }
+  return {CentreCopy::None, 0};
+}
+
+unsigned EdgesOf(int x, int y, int width, int height) {
+  unsigned edges = 0;
+  if (x == 0)
+    edges |= GLOW_EDGE_LEFT;
+  if (x == width - 1)
+    edges |= GLOW_EDGE_RIGHT;
+  if (y == 0)
+    edges |= GLOW_EDGE_TOP;
+  if (y == height - 1)
+    edges |= GLOW_EDGE_BOTTOM;
+  return edges;
+}
+
+GlowWeights ComputeGlowWeights(const CentreLayer& centre,
+                               const std::array<GlowTap, GLOW_TAP_COUNT>& taps) {
+  GlowWeights weights;
+  for (unsigned edges = 0; edges < GLOW_EDGE_CLASSES; ++edges) {
+    weights.byEdges[edges] = KernelFor(centre, taps, edges);
+  }
+  return weights;
+}
+
+}  // namespace glow
