@@ -50,8 +50,8 @@ GlowKernel KernelFor(const CentreLayer& centre, const std::array<GlowTap, GLOW_T
       denominator *= 255;
     }
     const Wide scaled = numerator << GLOW_WEIGHT_SHIFT;
-    const Wide rounded_up = (scaled + denominator - 1) / denominator;
-    kernel.weights[layers[k].index] += static_cast<std::uint32_t>(rounded_up);
+    const Wide roundedUp = (scaled + denominator - 1) / denominator;
+    kernel.weights[layers[k].index] += static_cast<std::uint32_t>(roundedUp);
   }
   return kernel;
 }

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "allocation_counter.h"
+#include "glow/frame_cycle.h"
+#include "glow/glow_pass.h"
+#include "test_pictures.h"
+
+namespace glow {
+namespace {
+
+using testing::CopyOf;
+using testing::MakeSurface;
+
+// A window stand-in: a client size, and a copy of every presented picture.
+class RecordingTarget : public DrawingTarget {
+ public:
+  explicit RecordingTarget(Size clientSize) : m_clientSize(clientSize) {}
+  Size ClientSize() const override { return m_clientSize; }
+  void Present(ConstSurfaceView canvas) override {
+    presented.push_back(canvas.IsEmpty() ? Surface{} : CopyOf(canvas));
+    ++presentCount;
+  }
+  void Resize(Size clientSize) { m_clientSize = clientSize; }
+
+  std::vector<Surface> presented;
+  int presentCount = 0;
+
+ private:
+  Size m_clientSize;
+};
+
+// Presents nothing it keeps, so that running frames allocates only what the cycle allocates.
+class DiscardingTarget : public DrawingTarget {
+ public:
+  Size ClientSize() const override { return {96, 48}; }
+  void Present(ConstSurfaceView canvas) override { lastWidth = canvas.width; }
+  int lastWidth = 0;
+};
+
+TEST(FrameCycle, ConstantsOfTheAnimation) {
+  EXPECT_EQ(FrameCycle::FRAME_TIMER_ID, 0u);
+  EXPECT_EQ(FrameCycle::FRAME_PERIOD_MS, 100u);
+  EXPECT_EQ(FrameCycle::CENTER_ALPHA, 0.7);
+  EXPECT_EQ(FrameCycle::EDGE_ALPHA, 0.1);
+}
+
+TEST(FrameCycle, DrawsNothingBeforeInitialisation) {
+  FrameCycle cycle;
+  RecordingTarget target({40, 30});
+  const FrameReport report = cycle.RunFrame(target);
+  EXPECT_FALSE(report.ran);
+  EXPECT_EQ(target.presentCount, 0);
+}
+
+TEST(FrameCycle, FirstFrameIsBlackAndEachDiscIsFirstSeenGlowedOnceInTheNextFrame) {
+  const Size area{80, 50};
+  const std::uint32_t seed = 77;
+  FrameCycle cycle;
+  ASSERT_TRUE(cycle.Initialise(area, seed));
+  RecordingTarget target(area);
+
+  // The same animation done step by step: glow, what is shown, drop.
+  Surface expected = MakeSurface(area);
+  Surface frameImage = MakeSurface(area);
+  CrtRandom random(seed);
+  for (int frame = 1; frame <= 25; ++frame) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    const FrameReport report = cycle.RunFrame(target);
+    ASSERT_TRUE(report.ran);
+    EXPECT_TRUE(report.glowed);
+    ASSERT_TRUE(ApplyGlow(expected.View(), 0.7, 0.1));
+    ASSERT_EQ(target.presented.size(), static_cast<size_t>(frame));
+    ASSERT_TRUE(testing::SamePixels(target.presented.back().ConstView(), expected.ConstView()));
+    if (frame == 1) {
+      EXPECT_TRUE(testing::IsAllBlack(target.presented.back().ConstView()));
+    }
+    const auto spot = DropSpot(expected.View(), area, frameImage.View(), random);
+    ASSERT_TRUE(report.spot.has_value());
+    EXPECT_EQ(*report.spot, *spot);
+  }
+  // Frame 2 shows the first disc, glowed once: light only within a pixel of its box and pen.
+  const Spot first = [&] {
+    CrtRandom replay(seed);
+    return ChooseSpot(area, *DrawSpotNumbers(area, replay));
+  }();
+  const Rect reach = first.box.Inflate(3 + 1 + 1);
+  const ConstSurfaceView second = target.presented[1].ConstView();
+  EXPECT_NE(second.At(first.centre.x, first.centre.y), PIXEL_BLACK);
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      if (x < reach.left || x >= reach.right || y < reach.top || y >= reach.bottom) {
+        ASSERT_EQ(second.At(x, y), PIXEL_BLACK) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(FrameCycle, SameSeedGivesSameAnimation) {
+  FrameCycle a;
+  FrameCycle b;
+  ASSERT_TRUE(a.Initialise({64, 40}, 1234));
+  ASSERT_TRUE(b.Initialise({64, 40}, 1234));
+  RecordingTarget targetA({64, 40});
+  RecordingTarget targetB({64, 40});
+  for (int frame = 0; frame < 10; ++frame) {
+    a.RunFrame(targetA);
+    b.RunFrame(targetB);
+  }
+  EXPECT_TRUE(testing::SamePixels(a.Canvas(), b.Canvas()));
+  EXPECT_FALSE(testing::IsAllBlack(a.Canvas()));
+}
+
+TEST(FrameCycle, ZeroClientAreaGlowsButDropsNothingAndKeepsTheNumbers) {
+  const Size area{60, 40};
+  FrameCycle cycle;
+  FrameCycle reference;
+  ASSERT_TRUE(cycle.Initialise(area, 9));
+  ASSERT_TRUE(reference.Initialise(area, 9));
+  RecordingTarget target(area);
+  RecordingTarget referenceTarget(area);
+  cycle.RunFrame(target);
+  reference.RunFrame(referenceTarget);
+  const Surface before = CopyOf(cycle.Canvas());
+
+  target.Resize({0, 0});  // minimized
+  const FrameReport minimized = cycle.RunFrame(target);
+  EXPECT_TRUE(minimized.ran);
+  EXPECT_FALSE(minimized.spot.has_value());
+  EXPECT_TRUE(target.presented.back().View().IsEmpty());
+  EXPECT_FALSE(testing::SamePixels(cycle.Canvas(), before.ConstView()));  // glowed
+
+  // Restored, the next disc is the one an uninterrupted animation drops next.
+  target.Resize(area);
+  const FrameReport restored = cycle.RunFrame(target);
+  const FrameReport uninterrupted = reference.RunFrame(referenceTarget);
+  ASSERT_TRUE(restored.spot && uninterrupted.spot);
+  EXPECT_EQ(*restored.spot, *uninterrupted.spot);
+}
+
+void* RefuseAllocation(std::size_t) {
+  return nullptr;
+}
+
+TEST(FrameCycle, SurfacesThatCannotBeMadeLeaveNothingToDraw) {
+  FrameCycle cycle(RefuseAllocation);
+  EXPECT_FALSE(cycle.Initialise({50, 50}, 1));
+  EXPECT_FALSE(cycle.IsInitialised());
+  RecordingTarget target({50, 50});
+  EXPECT_FALSE(cycle.RunFrame(target).ran);
+  EXPECT_EQ(target.presentCount, 0);
+
+  FrameCycle tooLarge;
+  EXPECT_FALSE(tooLarge.Initialise({Surface::MAX_SIDE + 1, 10}, 1));
+  EXPECT_FALSE(tooLarge.RunFrame(target).ran);
+}
+
+// Gives the two surfaces their memory, then refuses everything after.
+int g_allocationsAllowed = 0;
+void* AllowFirstAllocations(std::size_t bytes) {
+  return g_allocationsAllowed-- > 0 ? AllocateAligned(bytes) : nullptr;
+}
+
+TEST(FrameCycle, FailedGlowStillPresentsAndDrops) {
+  g_allocationsAllowed = 2;
+  FrameCycle cycle(AllowFirstAllocations);
+  ASSERT_TRUE(cycle.Initialise({40, 30}, 3));
+  RecordingTarget target({40, 30});
+  cycle.RunFrame(target);
+  const Surface afterFirst = CopyOf(cycle.Canvas());
+  const FrameReport report = cycle.RunFrame(target);
+  EXPECT_FALSE(report.glowed);
+  EXPECT_TRUE(report.spot.has_value());
+  EXPECT_EQ(target.presentCount, 2);
+  EXPECT_TRUE(testing::SamePixels(target.presented.back().ConstView(), afterFirst.ConstView()));
+}
+
+TEST(FrameCycle, RunningFramesAllocatesNothing) {
+  FrameCycle cycle;
+  ASSERT_TRUE(cycle.Initialise({96, 48}, 5));
+  DiscardingTarget target;
+  cycle.RunFrame(target);
+  const long before = testing::AllocationsSoFar();
+  for (int frame = 0; frame < 200; ++frame) {
+    cycle.RunFrame(target);
+  }
+  EXPECT_EQ(testing::AllocationsSoFar() - before, 0);
+  EXPECT_EQ(target.lastWidth, 96);
+}
+
+TEST(AllocationCounter, SeesEngineAllocations) {
+  const long before = testing::AllocationsSoFar();
+  Surface surface = MakeSurface({4, 4});
+  EXPECT_EQ(testing::AllocationsSoFar() - before, 1);
+}
+
+}  // namespace
+}  // namespace glow
