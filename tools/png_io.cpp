@@ -1,0 +1,116 @@
+#include "tools/png_io.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/render_error.h"
+
+namespace render {
+
+namespace {
+
+constexpr int RGBA_BYTES = 4;
+constexpr int RGB_BYTES = 3;
+
+struct FileCloser {
+  void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Frees libpng's state for an image however reading or writing ends; freeing twice is harmless.
+class PngImage {
+ public:
+  PngImage() {
+    std::memset(&m_image, 0, sizeof m_image);
+    m_image.version = PNG_IMAGE_VERSION;
+  }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+  ~PngImage() { png_image_free(&m_image); }
+
+  png_image& Get() { return m_image; }
+  std::string Message() const {
+    return m_image.message[0] != '\0' ? std::string(m_image.message) : "libpng failed";
+  }
+
+ private:
+  png_image m_image;
+};
+
+std::string Describe(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
+
+glow::Pixel OverBlack(const png_byte* rgba) {
+  const int alpha = rgba[3];
+  const auto scale = [alpha](int channel) { return (channel * alpha + 127) / 255; };
+  return glow::PackRgb(scale(rgba[0]), scale(rgba[1]), scale(rgba[2]));
+}
+
+}  // namespace
+
+RgbImage ReadPng(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    throw RenderError("cannot read " + Describe(path) + ": it is a folder, not a PNG file");
+  }
+  const UniqueFile stream(std::fopen(path.c_str(), "rb"));
+  if (!stream) {
+    throw RenderError("cannot read " + Describe(path) + ": " + std::strerror(errno));
+  }
+  PngImage png;
+  if (!png_image_begin_read_from_stdio(&png.Get(), stream.get())) {
+    throw RenderError("cannot read " + Describe(path) + ": not a PNG picture (" + png.Message() +
+                      ")");
+  }
+  const glow::Size size{static_cast<int>(png.Get().width), static_cast<int>(png.Get().height)};
+  if (!glow::IsSizeAllowed(size)) {
+    throw RenderError("cannot read " + Describe(path) + ": the picture is too large (" +
+                      std::to_string(png.Get().width) + "x" + std::to_string(png.Get().height) +
+                      ")");
+  }
+
+  // Read with alpha and composite here rather than letting libpng do it, so that the result is
+  // the plain arithmetic the help promises.
+  png.Get().format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(png.Get()));
+  if (!png_image_finish_read(&png.Get(), nullptr, rgba.data(), 0, nullptr)) {
+    throw RenderError("cannot read " + Describe(path) + ": " + png.Message());
+  }
+
+  RgbImage image{size, std::vector<glow::Pixel>(rgba.size() / RGBA_BYTES)};
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    image.pixels[i] = OverBlack(&rgba[i * RGBA_BYTES]);
+  }
+  return image;
+}
+
+void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,
+              const std::filesystem::path& name) {
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * RGB_BYTES;
+  std::vector<png_byte> rgb(rowBytes * static_cast<std::size_t>(picture.height));
+  png_byte* out = rgb.data();
+  for (int y = 0; y < picture.height; ++y) {
+    const glow::Pixel* row = picture.Row(y);
+    for (int x = 0; x < picture.width; ++x) {
+      *out++ = static_cast<png_byte>(glow::RedOf(row[x]));
+      *out++ = static_cast<png_byte>(glow::GreenOf(row[x]));
+      *out++ = static_cast<png_byte>(glow::BlueOf(row[x]));
+    }
+  }
+
+  PngImage png;
+  png.Get().width = static_cast<png_uint_32>(picture.width);
+  png.Get().height = static_cast<png_uint_32>(picture.height);
+  png.Get().format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_stdio(&png.Get(), stream, 0, rgb.data(), 0, nullptr)) {
+    throw RenderError("cannot write " + Describe(name) + ": " + png.Message());
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,22 @@
+// Reading and writing PNG pictures with libpng's simplified API.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+
+#include "glow/surface.h"
+#include "tools/rgb_image.h"
+
+namespace render {
+
+// Reads any PNG libpng understands, as 8-bit sRGB. Where the picture has alpha it is composited
+// over black (each channel times alpha/255, rounded), so every pixel is an opaque 0x00RRGGBB.
+// Throws RenderError for a missing, unreadable, corrupt or truncated file, or a picture larger
+// than a canvas may be.
+RgbImage ReadPng(const std::filesystem::path& path);
+
+// Writes `picture` as an 8-bit RGB PNG to `stream`; `name` is only used in the error message.
+// The same pixels always give the same bytes: nothing like a time stamp is written.
+void WritePng(std::FILE* stream, glow::ConstSurfaceView picture, const std::filesystem::path& name);
+
+}  // namespace render

@@ -1,0 +1,163 @@
+#include "tools/render_command.h"
+
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "glow/random.h"
+#include "tools/atomic_file.h"
+#include "tools/output_names.h"
+#include "tools/png_io.h"
+#include "tools/render_error.h"
+#include "tools/renderer.h"
+#include "tools/rgb_image.h"
+#include "tools/spots_log.h"
+
+namespace render {
+
+namespace {
+
+std::string SizeText(glow::Size size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// "frame i/N" rewritten in place; the line is ended however the render ends, so that an error
+// message starts on a line of its own.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, ProgressMode mode, std::uint32_t total)
+      : m_err(err), m_mode(mode), m_total(total) {}
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+  ~ProgressLine() {
+    if (m_shown) {
+      m_err << '\n' << std::flush;
+    }
+  }
+
+  void Show(std::uint32_t frame) {
+    if (m_mode == ProgressMode::Shown) {
+      m_err << "\rframe " << frame << '/' << m_total << std::flush;
+      m_shown = true;
+    }
+  }
+
+ private:
+  std::ostream& m_err;
+  ProgressMode m_mode;
+  std::uint32_t m_total;
+  bool m_shown = false;
+};
+
+void WriteLine(AtomicFile& file, const std::string& line) {
+  if (std::fputs(line.c_str(), file.Stream()) == EOF || std::fputc('\n', file.Stream()) == EOF) {
+    throw RenderError("cannot write '" + file.Target().string() + "'");
+  }
+}
+
+}  // namespace
+
+void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
+            ProgressMode progress) {
+  std::optional<RgbImage> start;
+  if (options.input) {
+    start = ReadPng(*options.input);
+  }
+  const glow::Size size = start ? start->size : options.size.value_or(DEFAULT_SIZE);
+  const std::uint32_t seed = options.seed.value_or(glow::SeedFromClock());
+
+  Renderer renderer;
+  if (!renderer.Initialise(size, seed)) {
+    throw RenderError("a canvas of " + SizeText(size) + " pixels is too large to allocate");
+  }
+  if (start) {
+    renderer.LoadPicture(start->View());
+    start.reset();
+  }
+
+  // Every file is created before the first frame, so that a bad path fails at once.
+  AtomicFile picture(options.output);
+  std::optional<AtomicFile> spotsLog;
+  if (options.spotsLog) {
+    spotsLog.emplace(*options.spotsLog);
+  }
+  const bool everyFrame = options.frameFiles == FrameFiles::EveryFrame;
+  std::optional<AtomicFile> frameFile;
+  if (everyFrame) {
+    frameFile.emplace(FrameFilePath(options.output, 1));
+  }
+
+  out << "seed " << seed << std::endl;
+  std::uint32_t spotCount = 0;
+  {
+    ProgressLine progressLine(err, progress, options.frames);
+    for (std::uint32_t i = 1; i <= options.frames; ++i) {
+      progressLine.Show(i);
+      const RenderedFrame frame = renderer.RenderFrame(options.spots);
+      if (!frame.glowed) {
+        throw RenderError("out of memory for the glow pass in frame " + std::to_string(i));
+      }
+      if (frame.dropped && spotsLog) {
+        WriteLine(*spotsLog, FormatSpotLine(frame.number, *frame.dropped));
+      }
+      spotCount += frame.dropped ? 1u : 0u;
+      if (frameFile) {
+        WritePng(frameFile->Stream(), frame.picture, frameFile->Target());
+        frameFile->Commit();
+        frameFile.reset();
+        if (i < options.frames) {
+          frameFile.emplace(FrameFilePath(options.output, i + 1));
+        }
+      }
+      if (i == options.frames) {
+        WritePng(picture.Stream(), frame.picture, options.output);
+      }
+    }
+  }
+
+  if (everyFrame) {
+    out << "wrote " << FrameFilePath(options.output, 1).string() << " to "
+        << FrameFilePath(options.output, options.frames).string() << " (" << options.frames
+        << (options.frames == 1 ? " frame)" : " frames)") << '\n';
+  }
+  if (spotsLog) {
+    spotsLog->Commit();
+    out << "wrote " << options.spotsLog->string() << " (" << spotCount
+        << (spotCount == 1 ? " disc)" : " discs)") << '\n';
+  }
+  picture.Commit();
+  out << "wrote " << options.output.string() << " (" << SizeText(size) << ", frame "
+      << options.frames << ")" << std::endl;
+}
+
+int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& out,
+                     std::ostream& err, ProgressMode progress) {
+  std::string failure;
+  try {
+    const Command command = ParseCommandLine(arguments);
+    switch (command.action) {
+      case CommandAction::ShowHelp:
+        out << UsageText() << std::flush;
+        return EXIT_STATUS_SUCCESS;
+      case CommandAction::ShowVersion:
+        out << VersionText() << std::endl;
+        return EXIT_STATUS_SUCCESS;
+      case CommandAction::Render:
+        Render(command.options, out, err, progress);
+        return EXIT_STATUS_SUCCESS;
+    }
+  } catch (const UsageError& error) {
+    failure = std::string(error.what()) + " (see " + std::string(PROGRAM_NAME) + " --help)";
+  } catch (const RenderError& error) {
+    failure = error.what();
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  err << PROGRAM_NAME << ": " << failure << std::endl;
+  return EXIT_STATUS_FAILURE;
+}
+
+}  // namespace render

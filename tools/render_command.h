@@ -1,0 +1,30 @@
+// The whole quorvel-render command, from arguments to files, kept apart from main so that tests
+// can run it in-process.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "tools/render_options.h"
+
+namespace render {
+
+inline constexpr int EXIT_STATUS_SUCCESS = 0;
+inline constexpr int EXIT_STATUS_FAILURE = 2;
+
+// Whether "frame i/N" is shown on the error stream while rendering (for a terminal).
+enum class ProgressMode { Hidden, Shown };
+
+// Renders as `options` say and writes the files. Every output is created before the first frame
+// and appears only when complete. Prints the seed and what was written to `out`. Throws
+// RenderError; no partial or temporary file is left behind then.
+void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
+            ProgressMode progress);
+
+// Parses, then renders or shows help or the version. Returns the exit status; on failure exactly
+// one line, "quorvel-render: ...", has gone to `err`.
+int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& out,
+                     std::ostream& err, ProgressMode progress);
+
+}  // namespace render

@@ -1,0 +1,20 @@
+// The failures the renderer reports to its user: each carries one sentence, printed as one line.
+#pragma once
+
+#include <stdexcept>
+
+namespace render {
+
+// Bad input or a failed read or write; the command prints it and exits with status 2.
+class RenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A command line that cannot be understood; the message points to --help as well.
+class UsageError : public RenderError {
+ public:
+  using RenderError::RenderError;
+};
+
+}  // namespace render

@@ -1,0 +1,63 @@
+// The renderer's command line. Every option is declared once, as a row of a table; the parser
+// and the --help text both read that table.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "glow/frame_cycle.h"
+#include "glow/geometry.h"
+
+namespace render {
+
+inline constexpr std::string_view PROGRAM_NAME = "quorvel-render";
+// The main window's client area.
+inline constexpr glow::Size DEFAULT_SIZE{768, 348};
+inline constexpr std::string_view DEFAULT_OUTPUT = "quorvel.png";
+// Frame files are numbered with six digits, so they sort by name.
+inline constexpr std::uint32_t MAX_FRAMES = 999999;
+
+enum class FrameFiles { LastOnly, EveryFrame };
+
+struct RenderOptions {
+  std::optional<glow::Size> size;     // none: DEFAULT_SIZE, or the input picture's size
+  std::optional<std::uint32_t> seed;  // none: from the clock
+  std::uint32_t frames = 1;
+  std::filesystem::path output{DEFAULT_OUTPUT};
+  FrameFiles frameFiles = FrameFiles::LastOnly;
+  std::optional<std::filesystem::path> input;
+  glow::SpotMode spots = glow::SpotMode::Drop;
+  std::optional<std::filesystem::path> spotsLog;
+};
+
+enum class CommandAction { Render, ShowHelp, ShowVersion };
+
+struct Command {
+  CommandAction action = CommandAction::Render;
+  RenderOptions options;
+};
+
+// Applies one option's value (empty for a flag); throws UsageError when the value is bad.
+using OptionHandler = void (*)(Command& command, std::string_view value);
+
+struct OptionSpec {
+  std::string_view name;       // with its leading dashes
+  std::string_view valueName;  // empty for a flag, which takes no value
+  std::string_view help;
+  OptionHandler apply;
+};
+
+std::span<const OptionSpec> OptionTable();
+
+// Reads the arguments after the program name; accepts "--opt value" and "--opt=value". --help and
+// --version end the parse at once. Throws UsageError for anything it cannot accept.
+Command ParseCommandLine(std::span<const std::string_view> arguments);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace render

@@ -1,0 +1,45 @@
+#include "tools/text_parsing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace render {
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseUnsigned32(std::string_view text) {
+  // from_chars alone would accept a prefix; every character must be a digit.
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) {
+    return std::nullopt;
+  }
+  std::uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<glow::Size> ParseSize(std::string_view text) {
+  const std::size_t separator = text.find('x');
+  if (separator == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::optional<std::uint32_t> width = ParseUnsigned32(text.substr(0, separator));
+  const std::optional<std::uint32_t> height = ParseUnsigned32(text.substr(separator + 1));
+  constexpr std::uint32_t largest = std::numeric_limits<int>::max();
+  if (!width || !height || *width > largest || *height > largest) {
+    return std::nullopt;
+  }
+  return glow::Size{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+}  // namespace render

@@ -1,0 +1,20 @@
+// Strict parsing of the numbers and sizes given on the command line: anything that is not
+// exactly what it should be is refused rather than guessed at.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "glow/geometry.h"
+
+namespace render {
+
+// Decimal digits only (no sign, no spaces), and the value fits in 32 bits.
+std::optional<std::uint32_t> ParseUnsigned32(std::string_view text);
+
+// "WxH" with both sides decimal digits that fit in an int. Zero sides are returned as they are:
+// whether a size is allowed is for glow::IsSizeAllowed to say.
+std::optional<glow::Size> ParseSize(std::string_view text);
+
+}  // namespace render
