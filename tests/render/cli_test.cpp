@@ -1,0 +1,308 @@
+// The real quorvel-render executable, end to end: files written, what is printed, exit status.
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "glow/random.h"
+#include "glow/spot.h"
+#include "tests/render/test_support.h"
+#include "tools/png_io.h"
+#include "tools/render_options.h"
+#include "tools/spots_log.h"
+
+namespace render {
+namespace {
+
+using render_test::FileNames;
+using render_test::FreshTestDir;
+using render_test::Lines;
+using render_test::ProcessResult;
+using render_test::ReadBytes;
+using render_test::RunRenderer;
+using render_test::WriteBytes;
+using Names = std::set<std::string>;
+
+// Exit status 2 and exactly one line on stderr, in the program's voice.
+void ExpectOneLineFailure(const ProcessResult& result, const std::string& complaint) {
+  EXPECT_EQ(result.exitCode, 2);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_TRUE(lines[0].starts_with("quorvel-render: ")) << lines[0];
+  EXPECT_NE(lines[0].find(complaint), std::string::npos) << lines[0];
+}
+
+std::uint32_t PrintedSeed(const std::string& out) {
+  std::smatch match;
+  const std::regex seedLine("(^|\n)seed ([0-9]+)\n");
+  if (!std::regex_search(out, match, seedLine)) {
+    ADD_FAILURE() << "no seed line in: " << out;
+    return 0;
+  }
+  return static_cast<std::uint32_t>(std::stoul(match[2]));
+}
+
+TEST(Cli, WritesAPngOfTheRequestedSizeAndPrintsTheSeed) {
+  const auto work = FreshTestDir();
+  const ProcessResult result = RunRenderer(
+      {"--size", "50x30", "--seed", "77", "--frames", "3", "--output", "out.png"}, work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "seed 77\nwrote out.png (50x30, frame 3)\n");
+  EXPECT_EQ(result.err, "") << "progress is for terminals only";
+  EXPECT_EQ(FileNames(work), Names{"out.png"});
+  EXPECT_EQ(ReadPng(work / "out.png").size, (glow::Size{50, 30}));
+}
+
+TEST(Cli, DefaultsWriteQuorvelPngAtTheWindowSizeAndFrameOneIsBlack) {
+  const auto work = FreshTestDir();
+  const ProcessResult result = RunRenderer({"--seed=5"}, work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const RgbImage picture = ReadPng(work / "quorvel.png");
+  EXPECT_EQ(picture.size, (glow::Size{768, 348}));
+  EXPECT_TRUE(render_test::IsAllBlack(picture));
+}
+
+TEST(Cli, ClockSeedIsPrintedAndRepeatsTheRun) {
+  const auto work = FreshTestDir();
+  const std::vector<std::string> common{"--size", "64x32", "--frames", "12"};
+  std::vector<std::string> first = common;
+  first.insert(first.end(), {"--output", "clock.png"});
+  const ProcessResult clockRun = RunRenderer(first, work);
+  ASSERT_EQ(clockRun.exitCode, 0) << clockRun.err;
+  const std::uint32_t seed = PrintedSeed(clockRun.out);
+
+  std::vector<std::string> again = common;
+  again.insert(again.end(), {"--seed", std::to_string(seed), "--output", "again.png"});
+  ASSERT_EQ(RunRenderer(again, work).exitCode, 0);
+  EXPECT_EQ(ReadBytes(work / "clock.png"), ReadBytes(work / "again.png"));
+}
+
+TEST(Cli, SameSeedGivesIdenticalFilesAndAnotherSeedDifferentPixels) {
+  const auto work = FreshTestDir();
+  const auto run = [&](const char* seed, const char* output) {
+    const ProcessResult result = RunRenderer(
+        {"--size", "80x40", "--frames", "15", "--seed", seed, "--output", output}, work);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  };
+  run("123", "a.png");
+  run("123", "b.png");
+  run("124", "c.png");
+  EXPECT_EQ(ReadBytes(work / "a.png"), ReadBytes(work / "b.png"));
+  EXPECT_NE(ReadPng(work / "a.png").pixels, ReadPng(work / "c.png").pixels);
+}
+
+TEST(Cli, NoSpotsOnBlackStaysBlackAndLogsNoDisc) {
+  const auto work = FreshTestDir();
+  const ProcessResult result = RunRenderer({"--size", "40x20", "--frames", "20", "--no-spots",
+                                            "--spots-log", "spots.jsonl", "--output", "o.png"},
+                                           work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(render_test::IsAllBlack(ReadPng(work / "o.png")));
+  EXPECT_EQ(ReadBytes(work / "spots.jsonl"), "");
+}
+
+struct LoggedSpot {
+  std::uint32_t frame;
+  int x;
+  int y;
+  int radius;
+  std::string pen;
+  std::string brush;
+};
+
+std::vector<LoggedSpot> ParseSpotsLog(const std::string& text) {
+  const std::regex line(
+      R"re(\{"frame": ([0-9]+), "x": ([0-9]+), "y": ([0-9]+), "radius": ([0-9]+), )re"
+      R"re("pen": "(#[0-9A-F]{6})", "brush": "(#[0-9A-F]{6})"\})re");
+  std::vector<LoggedSpot> spots;
+  for (const std::string& textLine : Lines(text)) {
+    std::smatch match;
+    if (!std::regex_match(textLine, match, line)) {
+      ADD_FAILURE() << "not a spots log line: " << textLine;
+      continue;
+    }
+    spots.push_back({static_cast<std::uint32_t>(std::stoul(match[1])), std::stoi(match[2]),
+                     std::stoi(match[3]), std::stoi(match[4]), match[5], match[6]});
+  }
+  return spots;
+}
+
+// One line a frame, numbered from 1, inside the canvas, and the same discs the engine's pure
+// choice gives for the seed; the first disc shows in frame 2, not frame 1.
+TEST(Cli, SpotsLogHasOneLineAFrameMatchingThePictures) {
+  const auto work = FreshTestDir();
+  constexpr int FRAMES = 30;
+  const glow::Size size{96, 48};
+  const ProcessResult result =
+      RunRenderer({"--size", "96x48", "--seed", "4242", "--frames", std::to_string(FRAMES),
+                   "--spots-log", "spots.jsonl", "--every-frame", "--output", "f.png"},
+                  work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("wrote spots.jsonl (30 discs)\n"), std::string::npos) << result.out;
+  const std::vector<LoggedSpot> logged = ParseSpotsLog(ReadBytes(work / "spots.jsonl"));
+  ASSERT_EQ(logged.size(), static_cast<std::size_t>(FRAMES));
+
+  glow::CrtRandom random(4242);
+  for (std::size_t i = 0; i < logged.size(); ++i) {
+    const LoggedSpot& spot = logged[i];
+    SCOPED_TRACE("line " + std::to_string(i + 1));
+    EXPECT_EQ(spot.frame, i + 1);
+    EXPECT_LT(spot.x, size.width);
+    EXPECT_LT(spot.y, size.height);
+    const glow::Spot chosen = glow::ChooseSpot(size, *glow::DrawSpotNumbers(size, random));
+    EXPECT_EQ(spot.x, chosen.centre.x);
+    EXPECT_EQ(spot.y, chosen.centre.y);
+    EXPECT_EQ(spot.radius, chosen.radius);
+    EXPECT_EQ(spot.pen, FormatColour(chosen.colours.pen));
+    EXPECT_EQ(spot.brush, FormatColour(chosen.colours.brush));
+  }
+
+  EXPECT_TRUE(render_test::IsAllBlack(ReadPng(work / "f-000001.png")));
+  const RgbImage second = ReadPng(work / "f-000002.png");
+  EXPECT_NE(render_test::PixelAt(second, logged[0].x, logged[0].y), glow::PIXEL_BLACK);
+}
+
+TEST(Cli, EveryFrameWritesNumberedFilesBesideTheOutput) {
+  const auto work = FreshTestDir();
+  std::filesystem::create_directory(work / "out");
+  const ProcessResult result = RunRenderer(
+      {"--size", "24x16", "--seed", "9", "--frames", "5", "--every-frame", "--output=out/anim.png"},
+      work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(FileNames(work / "out"),
+            (Names{"anim.png", "anim-000001.png", "anim-000002.png", "anim-000003.png",
+                   "anim-000004.png", "anim-000005.png"}));
+  EXPECT_NE(result.out.find("wrote out/anim-000001.png to out/anim-000005.png (5 frames)\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(ReadPng(work / "out/anim.png").pixels, ReadPng(work / "out/anim-000005.png").pixels);
+  EXPECT_NE(ReadPng(work / "out/anim-000004.png").pixels,
+            ReadPng(work / "out/anim-000005.png").pixels);
+}
+
+// A single white pixel spreads to its eight neighbours and dims: the picture was glowed.
+TEST(Cli, InputPictureSetsTheSizeAndIsGlowed) {
+  const auto work = FreshTestDir();
+  RgbImage start = render_test::BlackImage({9, 7});
+  render_test::PixelAt(start, 4, 3) = glow::PackRgb(255, 255, 255);
+  render_test::SavePng(work / "start.png", start);
+  const ProcessResult result =
+      RunRenderer({"--input", "start.png", "--no-spots", "--output", "glowed.png"}, work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("wrote glowed.png (9x7, frame 1)"), std::string::npos) << result.out;
+  const RgbImage glowed = ReadPng(work / "glowed.png");
+  ASSERT_EQ(glowed.size, start.size);
+  const glow::Pixel centre = render_test::PixelAt(glowed, 4, 3);
+  EXPECT_LT(glow::RedOf(centre), 255);
+  EXPECT_GT(glow::RedOf(centre), 0);
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      EXPECT_GT(glow::GreenOf(render_test::PixelAt(glowed, 4 + dx, 3 + dy)), 0) << dx << "," << dy;
+    }
+  }
+  EXPECT_EQ(render_test::PixelAt(glowed, 0, 0), glow::PIXEL_BLACK);
+  EXPECT_EQ(render_test::PixelAt(glowed, 8, 6), glow::PIXEL_BLACK);
+}
+
+struct FailingRun {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* complaint;
+};
+
+void PrintTo(const FailingRun& run, std::ostream* stream) {
+  *stream << run.name << ":";
+  for (const std::string& argument : run.arguments) {
+    *stream << " " << argument;
+  }
+}
+
+// Every failure leaves the folder as it was: the earlier out.png untouched, no new or temporary
+// file.
+class CliFailure : public testing::TestWithParam<FailingRun> {};
+
+TEST_P(CliFailure, ExitsWith2OneLineAndLeavesNoFile) {
+  const FailingRun& run = GetParam();
+  const auto work = FreshTestDir();
+  render_test::SavePng(work / "valid.png", render_test::BlackImage({30, 20}));
+  const std::string valid = ReadBytes(work / "valid.png");
+  WriteBytes(work / "text.png", "this is not a picture\n");
+  WriteBytes(work / "truncated.png", valid.substr(0, valid.size() / 2));
+  WriteBytes(work / "out.png", "an earlier picture");
+  std::filesystem::create_directory(work / "folder");
+  const Names before = FileNames(work);
+
+  const ProcessResult result = RunRenderer(run.arguments, work);
+  ExpectOneLineFailure(result, run.complaint);
+  EXPECT_EQ(FileNames(work), before);
+  EXPECT_EQ(FileNames(work / "folder"), Names{});
+  EXPECT_EQ(ReadBytes(work / "out.png"), "an earlier picture");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliFailure,
+    testing::Values(
+        FailingRun{"MissingInput",
+                   {"--input", "absent.png", "--output", "out.png"},
+                   "cannot read 'absent.png': No such file"},
+        FailingRun{"TextFileNamedPng",
+                   {"--input", "text.png", "--output", "out.png"},
+                   "cannot read 'text.png': not a PNG"},
+        FailingRun{"TruncatedPng",
+                   {"--input", "truncated.png", "--output", "out.png"},
+                   "cannot read 'truncated.png'"},
+        FailingRun{
+            "FolderAsInput", {"--input", "folder", "--output", "out.png"}, "cannot read 'folder'"},
+        FailingRun{"OutputInMissingFolder",
+                   {"--size", "8x8", "--output", "nowhere/x.png"},
+                   "cannot write 'nowhere/x.png'"},
+        FailingRun{
+            "OutputIsAFolder", {"--size", "8x8", "--output", "folder"}, "cannot write 'folder'"},
+        // The log is checked before the first frame, so out.png is not replaced either.
+        FailingRun{"SpotsLogInMissingFolder",
+                   {"--size", "8x8", "--output", "out.png", "--spots-log", "nowhere/s.jsonl"},
+                   "cannot write 'nowhere/s.jsonl'"},
+        FailingRun{"BadSize", {"--size", "12x", "--output", "out.png"}, "--size must be WxH"},
+        FailingRun{"UnknownOption", {"--colour", "red"}, "unknown option '--colour'"}),
+    [](const testing::TestParamInfo<FailingRun>& param) { return param.param.name; });
+
+// 16000x16000 is an allowed size, but its 1 GB canvas does not fit in a 300 MB address space.
+TEST(Cli, CanvasTooLargeToAllocateExitsWith2AndWritesNothing) {
+  const auto work = FreshTestDir();
+  const ProcessResult result =
+      render_test::RunProcess({"/bin/sh", "-c", "ulimit -v 300000 && exec \"$0\" \"$@\"",
+                               render_test::RendererPath().string(), "--size", "16000x16000",
+                               "--seed", "1", "--output", "big.png", "--spots-log", "big.jsonl"},
+                              work);
+  ExpectOneLineFailure(result, "a canvas of 16000x16000 pixels is too large to allocate");
+  EXPECT_EQ(FileNames(work), Names{});
+}
+
+TEST(Cli, HelpListsEveryOptionAndVersionIsTheProjectVersion) {
+  const auto work = FreshTestDir();
+  const ProcessResult help = RunRenderer({"--help"}, work);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: quorvel-render")) << help.out;
+  for (const OptionSpec& spec : OptionTable()) {
+    EXPECT_NE(help.out.find("  " + std::string(spec.name)), std::string::npos) << spec.name;
+  }
+  const ProcessResult version = RunRenderer({"--version"}, work);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "quorvel-render " QUORVEL_PROJECT_VERSION "\n");
+  EXPECT_EQ(FileNames(work), Names{});
+}
+
+TEST(Cli, ProgressIsShownOnATerminal) {
+  const auto work = FreshTestDir();
+  const ProcessResult result =
+      RunRenderer({"--size", "16x16", "--seed", "3", "--frames", "4", "--output", "p.png"}, work,
+                  render_test::ErrorStream::Terminal);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("frame 1/4"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("frame 4/4"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace render

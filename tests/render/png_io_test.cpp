@@ -1,0 +1,132 @@
+// PNG reading and writing: pixels survive a round trip, alpha is composited over black, and
+// every kind of bad file is refused with a message that names it.
+#include <png.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "glow/random.h"
+#include "tests/render/test_support.h"
+#include "tools/png_io.h"
+#include "tools/render_error.h"
+
+namespace render {
+namespace {
+
+using render_test::FreshTestDir;
+using render_test::PixelAt;
+using render_test::ReadBytes;
+using render_test::WriteBytes;
+
+// Writes raw samples with libpng directly, so that reading is checked against another writer.
+void WriteRawPng(const std::filesystem::path& path, glow::Size size, png_uint_32 format,
+                 const std::vector<png_byte>& samples) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(size.width);
+  image.height = static_cast<png_uint_32>(size.height);
+  image.format = format;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, samples.data(), 0, nullptr))
+      << image.message;
+}
+
+TEST(PngIo, WrittenPixelsReadBackExactly) {
+  const auto folder = FreshTestDir();
+  render::RgbImage picture = render_test::BlackImage({7, 5});
+  glow::CrtRandom random(99);
+  for (glow::Pixel& pixel : picture.pixels) {
+    pixel = glow::PackRgb(random.Next() & 0xFF, random.Next() & 0xFF, random.Next() & 0xFF);
+  }
+  render_test::SavePng(folder / "round.png", picture);
+  const RgbImage back = ReadPng(folder / "round.png");
+  EXPECT_EQ(back.size, picture.size);
+  EXPECT_EQ(back.pixels, picture.pixels);
+}
+
+TEST(PngIo, WritingTheSamePixelsTwiceGivesTheSameBytes) {
+  const auto folder = FreshTestDir();
+  render::RgbImage picture = render_test::BlackImage({9, 4});
+  PixelAt(picture, 3, 2) = glow::PackRgb(10, 200, 30);
+  render_test::SavePng(folder / "a.png", picture);
+  render_test::SavePng(folder / "b.png", picture);
+  EXPECT_EQ(ReadBytes(folder / "a.png"), ReadBytes(folder / "b.png"));
+}
+
+TEST(PngIo, AlphaIsCompositedOverBlackAndTheTopByteIsZero) {
+  const auto folder = FreshTestDir();
+  // One row: the same colour at alpha 255, 128, 1 and 0.
+  const std::vector<png_byte> rgba{200, 100, 50, 255, 200, 100, 50, 128,
+                                   200, 100, 50, 1,   200, 100, 50, 0};
+  WriteRawPng(folder / "alpha.png", {4, 1}, PNG_FORMAT_RGBA, rgba);
+  const RgbImage picture = ReadPng(folder / "alpha.png");
+  ASSERT_EQ(picture.size, (glow::Size{4, 1}));
+  EXPECT_EQ(picture.pixels[0], glow::PackRgb(200, 100, 50));
+  EXPECT_EQ(picture.pixels[1], glow::PackRgb(100, 50, 25));  // c·128/255 rounded
+  EXPECT_EQ(picture.pixels[2], glow::PackRgb(1, 0, 0));
+  EXPECT_EQ(picture.pixels[3], glow::PIXEL_BLACK);
+  for (glow::Pixel pixel : picture.pixels) {
+    EXPECT_EQ(pixel & ~glow::PIXEL_RGB_MASK, 0u);
+  }
+}
+
+TEST(PngIo, GreyPicturesReadAsEqualChannels) {
+  const auto folder = FreshTestDir();
+  WriteRawPng(folder / "grey.png", {3, 1}, PNG_FORMAT_GRAY, {0, 77, 255});
+  const RgbImage picture = ReadPng(folder / "grey.png");
+  EXPECT_EQ(picture.pixels,
+            (std::vector<glow::Pixel>{0, glow::PackRgb(77, 77, 77), glow::PackRgb(255, 255, 255)}));
+}
+
+struct BadFile {
+  const char* name;
+  // Makes the file at the path given; a valid PNG's bytes are passed for cases built from one.
+  std::function<void(const std::filesystem::path&, const std::string& validPng)> make;
+  const char* complaint;
+};
+
+TEST(PngIo, BadFilesAreRefusedWithAMessageNamingThem) {
+  const auto folder = FreshTestDir();
+  render_test::SavePng(folder / "valid.png", render_test::BlackImage({40, 30}));
+  const std::string valid = ReadBytes(folder / "valid.png");
+  const BadFile cases[] = {
+      {"missing.png", [](const auto&, const auto&) {}, "No such file"},
+      {"empty.png", [](const auto& path, const auto&) { WriteBytes(path, ""); }, "not a PNG"},
+      {"text.png",
+       [](const auto& path, const auto&) { WriteBytes(path, "hello, not a picture\n"); },
+       "not a PNG"},
+      {"truncated.png",
+       [](const auto& path, const auto& png) { WriteBytes(path, png.substr(0, png.size() / 2)); },
+       ""},
+      {"header-only.png",
+       [](const auto& path, const auto& png) { WriteBytes(path, png.substr(0, 8)); }, ""},
+      {"corrupt-data.png",
+       [](const auto& path, const auto& png) {
+         std::string bytes = png;
+         bytes[bytes.size() - 20] = static_cast<char>(bytes[bytes.size() - 20] ^ 0x5A);
+         WriteBytes(path, bytes);
+       },
+       ""},
+      {"folder.png", [](const auto& path, const auto&) { std::filesystem::create_directory(path); },
+       "folder"},
+  };
+  for (const BadFile& bad : cases) {
+    const auto path = folder / bad.name;
+    bad.make(path, valid);
+    try {
+      ReadPng(path);
+      ADD_FAILURE() << "read " << bad.name;
+    } catch (const RenderError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+      EXPECT_NE(message.find(bad.complaint), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace render

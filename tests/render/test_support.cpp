@@ -1,0 +1,230 @@
+#include "tests/render/test_support.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "tools/atomic_file.h"
+#include "tools/png_io.h"
+
+namespace render_test {
+
+namespace {
+
+// Closes a descriptor however the helper ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : m_fd(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// A file that receives one stream of a child and is removed once read.
+class CaptureFile {
+ public:
+  CaptureFile() {
+    const fs::path folder = fs::path(QUORVEL_TEST_OUTPUT_DIR) / "captures";
+    fs::create_directories(folder);
+    std::string pattern = (folder / "capture-XXXXXX").string();
+    m_fd = ::mkstemp(pattern.data());
+    if (m_fd < 0) {
+      throw std::runtime_error("cannot make a capture file in " + folder.string());
+    }
+    m_path = pattern;
+  }
+  CaptureFile(const CaptureFile&) = delete;
+  CaptureFile& operator=(const CaptureFile&) = delete;
+  ~CaptureFile() {
+    ::close(m_fd);
+    ::unlink(m_path.c_str());
+  }
+  int Fd() const { return m_fd; }
+  std::string Contents() const { return ReadBytes(m_path); }
+
+ private:
+  int m_fd = -1;
+  fs::path m_path;
+};
+
+// The master side of a pseudo-terminal; the slave is kept open here too, so that what the child
+// wrote can still be read after it exits.
+class Terminal {
+ public:
+  Terminal() : m_master(::posix_openpt(O_RDWR | O_NOCTTY)) {
+    if (m_master.Get() < 0 || ::grantpt(m_master.Get()) != 0 || ::unlockpt(m_master.Get()) != 0) {
+      throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    m_slaveName = ::ptsname(m_master.Get());
+    m_slave = std::make_unique<Descriptor>(::open(m_slaveName.c_str(), O_RDWR | O_NOCTTY));
+    if (m_slave->Get() < 0) {
+      throw std::runtime_error("cannot open " + m_slaveName);
+    }
+  }
+  int SlaveFd() const { return m_slave->Get(); }
+
+  std::string Drain() const {
+    ::fcntl(m_master.Get(), F_SETFL, O_NONBLOCK);
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(m_master.Get(), buffer, sizeof buffer)) > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+  }
+
+ private:
+  Descriptor m_master;
+  std::string m_slaveName;
+  std::unique_ptr<Descriptor> m_slave;
+};
+
+std::string SafeName(std::string name) {
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '/' || c == ' '; }, '_');
+  return name;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workDir,
+                         ErrorStream errorStream) {
+  CaptureFile out;
+  CaptureFile err;
+  std::unique_ptr<Terminal> terminal;
+  if (errorStream == ErrorStream::Terminal) {
+    terminal = std::make_unique<Terminal>();
+  }
+  const int errFd = terminal ? terminal->SlaveFd() : err.Fd();
+  // Everything the child needs is made before fork, so the child only calls async-safe functions.
+  std::vector<char*> arguments;
+  for (const std::string& argument : argv) {
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  }
+  arguments.push_back(nullptr);
+  const std::string folder = workDir.string();
+
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (pid == 0) {
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    if (::chdir(folder.c_str()) != 0 || nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
+        ::dup2(out.Fd(), STDOUT_FILENO) < 0 || ::dup2(errFd, STDERR_FILENO) < 0) {
+      ::_exit(126);
+    }
+    ::execv(arguments[0], arguments.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      throw std::runtime_error("waitpid failed");
+    }
+  }
+  ProcessResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  result.out = out.Contents();
+  result.err = terminal ? terminal->Drain() : err.Contents();
+  return result;
+}
+
+fs::path RendererPath() {
+  return QUORVEL_RENDER_EXE;
+}
+
+ProcessResult RunRenderer(const std::vector<std::string>& arguments, const fs::path& workDir,
+                          ErrorStream errorStream) {
+  std::vector<std::string> argv{RendererPath().string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProcess(argv, workDir, errorStream);
+}
+
+fs::path FreshTestDir() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = SafeName(std::string(test->test_suite_name()) + "." + test->name());
+  const fs::path folder = fs::path(QUORVEL_TEST_OUTPUT_DIR) / "scratch" / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) {
+    throw std::runtime_error("cannot read " + path.string());
+  }
+  std::ostringstream bytes;
+  bytes << stream.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!stream) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+void SavePng(const fs::path& path, const render::RgbImage& image) {
+  render::AtomicFile file(path);
+  render::WritePng(file.Stream(), image.View(), path);
+  file.Commit();
+}
+
+render::RgbImage BlackImage(glow::Size size) {
+  return {size, std::vector<glow::Pixel>(static_cast<std::size_t>(size.width) * size.height)};
+}
+
+glow::Pixel& PixelAt(render::RgbImage& image, int x, int y) {
+  return image.pixels.at(static_cast<std::size_t>(y) * image.size.width + x);
+}
+
+glow::Pixel PixelAt(const render::RgbImage& image, int x, int y) {
+  return image.pixels.at(static_cast<std::size_t>(y) * image.size.width + x);
+}
+
+bool IsAllBlack(const render::RgbImage& image) {
+  return std::all_of(image.pixels.begin(), image.pixels.end(),
+                     [](glow::Pixel pixel) { return pixel == glow::PIXEL_BLACK; });
+}
+
+}  // namespace render_test
