@@ -9,13 +9,34 @@
 
 namespace glow {
 
+namespace {
+
+constexpr int PLAIN_ROWS = 2;
+constexpr int WIDE_ROWS = 3;
+constexpr std::ptrdiff_t PIXELS_PER_LINE = PIXEL_ALIGNMENT / sizeof(Pixel);
+
+// The vector kernels hold weights in 16-bit lanes.
+bool FitsSixteenBits(const GlowWeights& weights) {
+  for (const GlowKernel& kernel : weights.byEdges) {
+    for (const std::uint32_t weight : kernel.weights) {
+      if (weight > 0xFFFF) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool GlowScratch::Reserve(int width) noexcept {
-  constexpr std::ptrdiff_t pixelsPerLine = PIXEL_ALIGNMENT / sizeof(Pixel);
-  const std::ptrdiff_t rowPixels = (width + pixelsPerLine - 1) / pixelsPerLine * pixelsPerLine;
+  const std::ptrdiff_t rowPixels =
+      (width + PIXELS_PER_LINE - 1) / PIXELS_PER_LINE * PIXELS_PER_LINE;
   if (rowPixels <= m_rowPixels) {
     return true;
   }
-  if (!m_buffer.Allocate(2 * rowPixels * sizeof(Pixel), m_allocate)) {
+  const std::size_t pixels = rowPixels * (PLAIN_ROWS + WIDE_ROWS * 2);
+  if (!m_buffer.Allocate(pixels * sizeof(Pixel), m_allocate)) {
     m_rowPixels = 0;
     return false;
   }
@@ -23,7 +44,17 @@ bool GlowScratch::Reserve(int width) noexcept {
   return true;
 }
 
-bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha, GlowScratch& scratch) {
+Pixel* GlowScratch::PlainRow(int index) const {
+  return static_cast<Pixel*>(m_buffer.Data()) + index * m_rowPixels;
+}
+
+WideChannel* GlowScratch::WideRow(int index) const {
+  // A widened pixel takes the room of two.
+  return reinterpret_cast<WideChannel*>(PlainRow(PLAIN_ROWS + 2 * index));
+}
+
+bool ApplyGlowWithKernel(const GlowKernelInfo& chosen, SurfaceView canvas, double centerAlpha,
+                         double edgeAlpha, GlowScratch& scratch) {
   UpdateGlowTapAlphas(edgeAlpha);
   if (canvas.IsEmpty()) {
     return true;
@@ -32,35 +63,52 @@ bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha, GlowScr
     return false;
   }
   const GlowWeights weights = ComputeGlowWeights(CentreLayerFor(centerAlpha), g_glowTaps);
+  const GlowKernelInfo& kernel = FitsSixteenBits(weights) ? chosen : ScalarGlowKernel();
   const int width = canvas.width;
   const int height = canvas.height;
   const unsigned sides = width == 1 ? GLOW_EDGE_LEFT | GLOW_EDGE_RIGHT : GLOW_EDGE_LEFT;
 
-  // Rows are written in place from the top; the scratch rows keep the original of the row being
-  // written and of the one above it, while the row below is still untouched in the canvas.
-  Pixel* previous = scratch.RowA();
-  Pixel* current = scratch.RowB();
+  // Rows are written in place from the top. The scratch rows keep the originals of the row being
+  // written and of the one above it; the row below is still untouched in the canvas.
+  Pixel* previous = scratch.PlainRow(0);
+  Pixel* current = scratch.PlainRow(1);
+  WideChannel* wide[WIDE_ROWS] = {scratch.WideRow(0), scratch.WideRow(1), scratch.WideRow(2)};
   std::copy_n(canvas.Row(0), width, current);
+  if (kernel.widensRows) {
+    WidenRow(current, width, wide[1]);
+  }
   for (int y = 0; y < height; ++y) {
-    const unsigned vertical =
-        (y == 0 ? GLOW_EDGE_TOP : 0u) | (y == height - 1 ? GLOW_EDGE_BOTTOM : 0u);
+    const bool hasAbove = y > 0;
+    const bool hasBelow = y < height - 1;
+    if (kernel.widensRows && hasBelow) {
+      WidenRow(canvas.Row(y + 1), width, wide[2]);
+    }
+    const unsigned vertical = (hasAbove ? 0u : GLOW_EDGE_TOP) | (hasBelow ? 0u : GLOW_EDGE_BOTTOM);
     const GlowRowJob job{
-        y > 0 ? previous : current,
+        hasAbove ? previous : current,
         current,
-        y < height - 1 ? canvas.Row(y + 1) : current,
+        hasBelow ? canvas.Row(y + 1) : current,
+        hasAbove ? wide[0] : wide[1],
+        wide[1],
+        hasBelow ? wide[2] : wide[1],
         canvas.Row(y),
         width,
         &weights.byEdges[vertical | sides],
         &weights.byEdges[vertical],
         &weights.byEdges[vertical | GLOW_EDGE_RIGHT],
     };
-    GlowRowScalar(job);
+    kernel.row(job);
     std::swap(previous, current);
-    if (y + 1 < height) {
+    std::rotate(wide, wide + 1, wide + WIDE_ROWS);
+    if (hasBelow) {
       std::copy_n(canvas.Row(y + 1), width, current);
     }
   }
   return true;
+}
+
+bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha, GlowScratch& scratch) {
+  return ApplyGlowWithKernel(ActiveGlowKernel(), canvas, centerAlpha, edgeAlpha, scratch);
 }
 
 bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha) {

@@ -1,13 +1,15 @@
 // The glow pass: blurs the canvas by one pixel in eight directions, in place.
 #pragma once
 
+#include "glow/glow_kernels.h"
 #include "glow/memory.h"
 #include "glow/surface.h"
 
 namespace glow {
 
-// Two rows of working memory for the in-place pass, kept between passes so that a steady
-// animation allocates nothing.
+// Working rows for the in-place pass, kept between passes so that a steady animation allocates
+// nothing: the original of the row being written and of the one above it, and the same three
+// rows widened for the vector kernels.
 class GlowScratch {
  public:
   explicit GlowScratch(AllocateFn allocate = AllocateAligned) : m_allocate(allocate) {}
@@ -15,8 +17,8 @@ class GlowScratch {
   // Makes room for rows of `width` pixels; allocates only when the rows must grow.
   bool Reserve(int width) noexcept;
 
-  Pixel* RowA() const { return static_cast<Pixel*>(m_buffer.Data()); }
-  Pixel* RowB() const { return RowA() + m_rowPixels; }
+  Pixel* PlainRow(int index) const;
+  WideChannel* WideRow(int index) const;
 
  private:
   AllocateFn m_allocate;
@@ -32,5 +34,9 @@ bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha, GlowScr
 
 // The same with working rows made for this call only.
 bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha);
+
+// The same with a given kernel, for tests and benchmarks.
+bool ApplyGlowWithKernel(const GlowKernelInfo& kernel, SurfaceView canvas, double centerAlpha,
+                         double edgeAlpha, GlowScratch& scratch);
 
 }  // namespace glow

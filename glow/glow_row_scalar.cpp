@@ -13,19 +13,21 @@ inline Pixel WeighNeighbourhood(const GlowRowJob& job, int left, int x, int righ
                                 const GlowKernel& kernel) {
   const Pixel* rows[3] = {job.above, job.row, job.below};
   const int columns[3] = {left, x, right};
-  std::uint32_t sums[3] = {0, 0, 0};
+  std::uint32_t sums[3] = {GLOW_ROUNDING_BIAS, GLOW_ROUNDING_BIAS, GLOW_ROUNDING_BIAS};
   for (int oy = 0; oy < 3; ++oy) {
     for (int ox = 0; ox < 3; ++ox) {
       const std::uint32_t weight = kernel.weights[oy * 3 + ox];
       const Pixel neighbour = rows[oy][columns[ox]];
       for (int channel = 0; channel < 3; ++channel) {
-        sums[channel] += weight * static_cast<std::uint32_t>(ChannelOf(neighbour, channel));
+        const auto value = static_cast<std::uint32_t>(ChannelOf(neighbour, channel));
+        sums[channel] += (value * weight) >> GLOW_PRODUCT_SHIFT;
       }
     }
   }
   Pixel result = 0;
   for (int channel = 0; channel < 3; ++channel) {
-    const std::uint32_t value = std::min<std::uint32_t>(sums[channel] >> GLOW_WEIGHT_SHIFT, 255);
+    const std::uint32_t value =
+        std::min<std::uint32_t>(sums[channel] >> (GLOW_WEIGHT_SHIFT - GLOW_PRODUCT_SHIFT), 255);
     result |= value << (8 * channel);
   }
   return result;
@@ -33,17 +35,32 @@ inline Pixel WeighNeighbourhood(const GlowRowJob& job, int left, int x, int righ
 
 }  // namespace
 
-void GlowRowScalar(const GlowRowJob& job) {
+void GlowSpanScalar(const GlowRowJob& job, int begin, int end) {
   const int width = job.width;
-  if (width == 1) {
-    job.out[0] = WeighNeighbourhood(job, 0, 0, 0, *job.first);
-    return;
+  for (int x = begin; x < end; ++x) {
+    if (width == 1) {
+      job.out[0] = WeighNeighbourhood(job, 0, 0, 0, *job.first);
+    } else if (x == 0) {
+      job.out[0] = WeighNeighbourhood(job, 0, 0, 1, *job.first);
+    } else if (x == width - 1) {
+      job.out[x] = WeighNeighbourhood(job, x - 1, x, x, *job.last);
+    } else {
+      job.out[x] = WeighNeighbourhood(job, x - 1, x, x + 1, *job.interior);
+    }
   }
-  job.out[0] = WeighNeighbourhood(job, 0, 0, 1, *job.first);
-  for (int x = 1; x < width - 1; ++x) {
-    job.out[x] = WeighNeighbourhood(job, x - 1, x, x + 1, *job.interior);
+}
+
+void GlowRowScalar(const GlowRowJob& job) {
+  GlowSpanScalar(job, 0, job.width);
+}
+
+void WidenRow(const Pixel* source, int width, WideChannel* wide) {
+  for (int x = 0; x < width; ++x) {
+    for (int channel = 0; channel < WIDE_CHANNELS_PER_PIXEL; ++channel) {
+      wide[x * WIDE_CHANNELS_PER_PIXEL + channel] =
+          static_cast<WideChannel>(ChannelOf(source[x], channel) << 8);
+    }
   }
-  job.out[width - 1] = WeighNeighbourhood(job, width - 2, width - 1, width - 1, *job.last);
 }
 
 }  // namespace glow

@@ -217,6 +217,24 @@ TEST(GlowPass, LeftAlonePictureFadesToBlackWithoutStalling) {
   EXPECT_GT(passes, 50);
 }
 
+TEST(GlowPass, EveryBrightnessDarkensOnEveryPassAndEdge) {
+  // A uniform picture is the brightest neighbourhood a pixel can have, so if each of these
+  // darkens, no picture can stall at a grey floor.
+  for (const Size size : {Size{3, 3}, Size{1, 1}, Size{1, 3}, Size{3, 1}}) {
+    for (int value = 1; value <= 255; ++value) {
+      Surface canvas = MakeSurface(size);
+      Fill(canvas.View(), PackRgb(value, value, value));
+      ASSERT_TRUE(ApplyGlow(canvas.View(), CENTER, EDGE));
+      for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+          ASSERT_LT(RedOf(canvas.View().At(x, y)), value)
+              << size.width << "x" << size.height << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(GlowPass, PlainCentreCopyWithoutTapsKeepsThePicture) {
   Surface canvas = MakeSurface({8, 5});
   FillRandom(canvas.View(), 11);

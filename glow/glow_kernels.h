@@ -1,0 +1,31 @@
+// Chooses the glow row kernel once per process: the fastest this processor runs, unless the
+// environment variable QUORVEL_GLOW_KERNEL names another one it runs (scalar, sse2, avx2,
+// avx512). Every kernel gives the scalar kernel's result bit for bit.
+#pragma once
+
+#include <span>
+
+#include "glow/glow_row.h"
+
+namespace glow {
+
+inline constexpr const char* GLOW_KERNEL_VARIABLE = "QUORVEL_GLOW_KERNEL";
+
+struct GlowKernelInfo {
+  const char* name;
+  GlowRowFn row;
+  bool widensRows;  // whether the kernel reads the widened rows
+};
+
+// The kernels this processor can run, scalar first, fastest last.
+std::span<const GlowKernelInfo> SupportedGlowKernels();
+
+const GlowKernelInfo& ScalarGlowKernel();
+
+// The kernel the glow pass uses.
+const GlowKernelInfo& ActiveGlowKernel();
+
+// The kernel QUORVEL_GLOW_KERNEL would choose for `requested` (nullptr: not set).
+const GlowKernelInfo& ChooseGlowKernel(const char* requested);
+
+}  // namespace glow

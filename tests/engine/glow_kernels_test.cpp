@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "glow/glow_kernels.h"
+#include "glow/glow_pass.h"
+#include "test_pictures.h"
+
+namespace glow {
+namespace {
+
+using testing::CopyOf;
+using testing::FillRandom;
+using testing::MakeSurface;
+
+TEST(GlowKernels, ScalarComesFirstAndTheVariableChoosesAmongSupportedOnes) {
+  const auto kernels = SupportedGlowKernels();
+  ASSERT_FALSE(kernels.empty());
+  EXPECT_STREQ(kernels.front().name, "scalar");
+  EXPECT_STREQ(ChooseGlowKernel("scalar").name, "scalar");
+  EXPECT_STREQ(ChooseGlowKernel(nullptr).name, kernels.back().name);
+  EXPECT_STREQ(ChooseGlowKernel("no-such-kernel").name, kernels.back().name);
+  for (const GlowKernelInfo& kernel : kernels) {
+    EXPECT_STREQ(ChooseGlowKernel(kernel.name).name, kernel.name);
+  }
+  std::printf("kernels this processor runs:");
+  for (const GlowKernelInfo& kernel : kernels) {
+    std::printf(" %s", kernel.name);
+  }
+  std::printf("; active: %s\n", ActiveGlowKernel().name);
+}
+
+// Glows the same picture with every kernel and with the scalar one; any pixel that differs fails.
+void ExpectEveryKernelMatchesScalar(SurfaceView original, double centerAlpha, double edgeAlpha) {
+  Surface expected = CopyOf(original);
+  GlowScratch scalarScratch;
+  ASSERT_TRUE(ApplyGlowWithKernel(ScalarGlowKernel(), expected.View(), centerAlpha, edgeAlpha,
+                                  scalarScratch));
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    Surface actual = CopyOf(original);
+    GlowScratch scratch;
+    ASSERT_TRUE(ApplyGlowWithKernel(kernel, actual.View(), centerAlpha, edgeAlpha, scratch));
+    ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
+        << kernel.name << " on " << original.width << "x" << original.height;
+  }
+}
+
+TEST(GlowKernels, EveryKernelMatchesScalarBitForBitAcrossSizes) {
+  std::uint32_t seed = 500;
+  // Widths around each vector length (4, 8 and 16 pixels plus the two edge pixels).
+  for (int width = 1; width <= 40; ++width) {
+    for (const int height : {1, 2, 3, 5}) {
+      Surface picture = MakeSurface({width, height});
+      FillRandom(picture.View(), seed++);
+      ExpectEveryKernelMatchesScalar(picture.View(), 0.7, 0.1);
+    }
+  }
+  for (const Size size : {Size{257, 9}, Size{768, 7}, Size{1001, 4}, Size{63, 65}}) {
+    Surface picture = MakeSurface(size);
+    FillRandom(picture.View(), seed++);
+    ExpectEveryKernelMatchesScalar(picture.View(), 0.7, 0.1);
+  }
+}
+
+TEST(GlowKernels, EveryKernelMatchesScalarOnPaddedStridesAndOtherOpacities) {
+  Surface big = MakeSurface({300, 40});
+  FillRandom(big.View(), 77);
+  // Views whose stride is far wider than their rows, starting at odd columns.
+  for (const Rect& area : {Rect{3, 1, 260, 30}, Rect{1, 5, 34, 39}, Rect{17, 0, 18, 40}}) {
+    ExpectEveryKernelMatchesScalar(CopyOf(big.View().Sub(area)).View(), 0.7, 0.1);
+    Surface withPadding = CopyOf(big.View());
+    SurfaceView view = withPadding.View().Sub(area);
+    Surface expected = CopyOf(view);
+    GlowScratch scalarScratch;
+    ASSERT_TRUE(ApplyGlowWithKernel(ScalarGlowKernel(), expected.View(), 0.7, 0.1, scalarScratch));
+    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+      Surface again = CopyOf(big.View());
+      GlowScratch scratch;
+      ASSERT_TRUE(ApplyGlowWithKernel(kernel, again.View().Sub(area), 0.7, 0.1, scratch));
+      ASSERT_TRUE(testing::SamePixels(again.View().Sub(area), expected.ConstView())) << kernel.name;
+    }
+  }
+  struct Opacities {
+    double centerAlpha;
+    double edgeAlpha;
+  };
+  // The last pair needs a full-weight centre, which the vector lanes cannot hold: the pass
+  // falls back to the scalar kernel and must still agree.
+  for (const Opacities o :
+       {Opacities{0.5, 0.05}, Opacities{1.0, 0.1}, Opacities{0.0, 0.09}, Opacities{1.0, 0.0}}) {
+    Surface picture = MakeSurface({45, 6});
+    FillRandom(picture.View(), 99);
+    ExpectEveryKernelMatchesScalar(picture.View(), o.centerAlpha, o.edgeAlpha);
+  }
+}
+
+TEST(GlowKernels, SaturatedPicturesMatchScalar) {
+  // All-white pictures give the largest sums the 16-bit lanes must hold.
+  for (const Size size : {Size{37, 5}, Size{64, 3}}) {
+    Surface picture = MakeSurface(size);
+    testing::Fill(picture.View(), PackRgb(255, 255, 255));
+    ExpectEveryKernelMatchesScalar(picture.View(), 0.7, 0.1);
+    ExpectEveryKernelMatchesScalar(picture.View(), 0.999, 0.1);
+  }
+}
+
+}  // namespace
+}  // namespace glow
