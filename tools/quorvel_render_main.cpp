@@ -5,11 +5,20 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/interrupt_watch.h"
 #include "tools/render_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const render::ProgressMode progress =
+  render::CommandEnvironment environment;
+  environment.progress =
       ::isatty(STDERR_FILENO) ? render::ProgressMode::Shown : render::ProgressMode::Hidden;
-  return render::RunRenderCommand(arguments, std::cout, std::cerr, progress);
+  environment.stopRequested = render::InterruptWatch::Requested;
+
+  render::InterruptWatch interrupts;
+  const int status = render::RunRenderCommand(arguments, std::cout, std::cerr, environment);
+  // Dying by the signal, after the temporary files are gone, tells the shell what happened.
+  std::cout.flush();
+  interrupts.RaiseCaughtSignal();
+  return status;
 }

@@ -59,7 +59,7 @@ void WriteLine(AtomicFile& file, const std::string& line) {
 }  // namespace
 
 void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
-            ProgressMode progress) {
+            const CommandEnvironment& environment) {
   std::optional<RgbImage> start;
   if (options.input) {
     start = ReadPng(*options.input);
@@ -91,8 +91,12 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   out << "seed " << seed << std::endl;
   std::uint32_t spotCount = 0;
   {
-    ProgressLine progressLine(err, progress, options.frames);
+    ProgressLine progressLine(err, environment.progress, options.frames);
     for (std::uint32_t i = 1; i <= options.frames; ++i) {
+      if (environment.stopRequested != nullptr && environment.stopRequested()) {
+        throw RenderError("interrupted before frame " + std::to_string(i) + " of " +
+                          std::to_string(options.frames));
+      }
       progressLine.Show(i);
       const RenderedFrame frame = renderer.RenderFrame(options.spots);
       if (!frame.glowed) {
@@ -132,7 +136,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
 }
 
 int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& out,
-                     std::ostream& err, ProgressMode progress) {
+                     std::ostream& err, const CommandEnvironment& environment) {
   std::string failure;
   try {
     const Command command = ParseCommandLine(arguments);
@@ -144,7 +148,7 @@ int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& 
         out << VersionText() << std::endl;
         return EXIT_STATUS_SUCCESS;
       case CommandAction::Render:
-        Render(command.options, out, err, progress);
+        Render(command.options, out, err, environment);
         return EXIT_STATUS_SUCCESS;
     }
   } catch (const UsageError& error) {

@@ -16,15 +16,21 @@ inline constexpr int EXIT_STATUS_FAILURE = 2;
 // Whether "frame i/N" is shown on the error stream while rendering (for a terminal).
 enum class ProgressMode { Hidden, Shown };
 
+// What the command learns from its process: where progress goes, and whether to stop early.
+struct CommandEnvironment {
+  ProgressMode progress = ProgressMode::Hidden;
+  bool (*stopRequested)() = nullptr;  // polled before each frame; none: never stop
+};
+
 // Renders as `options` say and writes the files. Every output is created before the first frame
 // and appears only when complete. Prints the seed and what was written to `out`. Throws
 // RenderError; no partial or temporary file is left behind then.
 void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
-            ProgressMode progress);
+            const CommandEnvironment& environment);
 
 // Parses, then renders or shows help or the version. Returns the exit status; on failure exactly
 // one line, "quorvel-render: ...", has gone to `err`.
 int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& out,
-                     std::ostream& err, ProgressMode progress);
+                     std::ostream& err, const CommandEnvironment& environment);
 
 }  // namespace render

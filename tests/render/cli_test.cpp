@@ -1,7 +1,11 @@
 // The real quorvel-render executable, end to end: files written, what is printed, exit status.
+#include <signal.h>
+
+#include <chrono>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -277,6 +281,30 @@ TEST(Cli, CanvasTooLargeToAllocateExitsWith2AndWritesNothing) {
                                "--seed", "1", "--output", "big.png", "--spots-log", "big.jsonl"},
                               work);
   ExpectOneLineFailure(result, "a canvas of 16000x16000 pixels is too large to allocate");
+  EXPECT_EQ(FileNames(work), Names{});
+}
+
+// Ctrl-C stops the render between frames: the temporary files go, then the process dies by the
+// signal so that a shell sees the interruption.
+TEST(Cli, InterruptedRunRemovesItsTemporaryFilesAndDiesByTheSignal) {
+  const auto work = FreshTestDir();
+  render_test::ChildProcess child(
+      {render_test::RendererPath().string(), "--size", "256x256", "--frames", "999999", "--seed",
+       "8", "--output", "long.png", "--spots-log", "long.jsonl"},
+      work);
+  // The seed is printed once the files are created and the first frame is about to run.
+  for (int wait = 0; wait < 3000 && child.OutputSoFar().find("seed 8\n") == std::string::npos;
+       ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(child.OutputSoFar().find("seed 8\n"), std::string::npos);
+  EXPECT_EQ(FileNames(work).size(), 2u) << "both temporary files exist while rendering";
+  ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
+  const ProcessResult result = child.Wait();
+  EXPECT_EQ(result.exitCode, -SIGINT);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_TRUE(lines[0].starts_with("quorvel-render: interrupted before frame ")) << lines[0];
   EXPECT_EQ(FileNames(work), Names{});
 }
 

@@ -53,7 +53,7 @@ TEST_P(RefusedCommandLine, ExitsWithStatus2AndOneLine) {
   SCOPED_TRACE(Joined(bad.arguments));
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunRenderCommand(bad.arguments, out, err, ProgressMode::Hidden);
+  const int status = RunRenderCommand(bad.arguments, out, err, CommandEnvironment{});
   EXPECT_EQ(status, EXIT_STATUS_FAILURE);
   EXPECT_EQ(out.str(), "");
   const std::vector<std::string> lines = render_test::Lines(err.str());

@@ -1,6 +1,7 @@
 #include "tests/render/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,15 +106,20 @@ std::string SafeName(std::string name) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workDir,
-                         ErrorStream errorStream) {
+struct ChildProcess::Streams {
   CaptureFile out;
   CaptureFile err;
   std::unique_ptr<Terminal> terminal;
+};
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const fs::path& workDir,
+                           ErrorStream errorStream)
+    : m_streams(std::make_unique<Streams>()) {
   if (errorStream == ErrorStream::Terminal) {
-    terminal = std::make_unique<Terminal>();
+    m_streams->terminal = std::make_unique<Terminal>();
   }
-  const int errFd = terminal ? terminal->SlaveFd() : err.Fd();
+  const int outFd = m_streams->out.Fd();
+  const int errFd = m_streams->terminal ? m_streams->terminal->SlaveFd() : m_streams->err.Fd();
   // Everything the child needs is made before fork, so the child only calls async-safe functions.
   std::vector<char*> arguments;
   for (const std::string& argument : argv) {
@@ -122,30 +128,51 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& w
   arguments.push_back(nullptr);
   const std::string folder = workDir.string();
 
-  const pid_t pid = ::fork();
-  if (pid < 0) {
+  m_pid = ::fork();
+  if (m_pid < 0) {
     throw std::runtime_error("fork failed");
   }
-  if (pid == 0) {
+  if (m_pid == 0) {
     const int nothing = ::open("/dev/null", O_RDONLY);
     if (::chdir(folder.c_str()) != 0 || nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
-        ::dup2(out.Fd(), STDOUT_FILENO) < 0 || ::dup2(errFd, STDERR_FILENO) < 0) {
+        ::dup2(outFd, STDOUT_FILENO) < 0 || ::dup2(errFd, STDERR_FILENO) < 0) {
       ::_exit(126);
     }
     ::execv(arguments[0], arguments.data());
     ::_exit(127);
   }
+}
+
+ChildProcess::~ChildProcess() {
+  if (m_pid > 0) {
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+  }
+}
+
+std::string ChildProcess::OutputSoFar() const {
+  return m_streams->out.Contents();
+}
+
+ProcessResult ChildProcess::Wait() {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  while (::waitpid(m_pid, &status, 0) < 0) {
     if (errno != EINTR) {
       throw std::runtime_error("waitpid failed");
     }
   }
+  m_pid = -1;
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  result.out = out.Contents();
-  result.err = terminal ? terminal->Drain() : err.Contents();
+  result.out = m_streams->out.Contents();
+  result.err = m_streams->terminal ? m_streams->terminal->Drain() : m_streams->err.Contents();
   return result;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workDir,
+                         ErrorStream errorStream) {
+  return ChildProcess(argv, workDir, errorStream).Wait();
 }
 
 fs::path RendererPath() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,7 +26,27 @@ struct ProcessResult {
 // Where the standard error of a child goes: a file to read back, or a terminal.
 enum class ErrorStream { Captured, Terminal };
 
-// Runs argv[0] with the rest as its arguments, in `workDir`, with standard input empty.
+// A child started from argv[0] with the rest as its arguments, in `workDir`, with standard input
+// empty and its output captured. Killed and reaped on destruction if not waited for.
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& argv, const fs::path& workDir,
+               ErrorStream errorStream = ErrorStream::Captured);
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  int Pid() const { return m_pid; }
+  std::string OutputSoFar() const;
+  ProcessResult Wait();
+
+ private:
+  struct Streams;
+  std::unique_ptr<Streams> m_streams;
+  int m_pid = -1;
+};
+
+// Runs a child to its end.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workDir,
                          ErrorStream errorStream = ErrorStream::Captured);
 

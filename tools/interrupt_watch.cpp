@@ -1,0 +1,55 @@
+#include "tools/interrupt_watch.h"
+
+#include <signal.h>
+
+#include <csignal>
+
+namespace render {
+
+namespace {
+
+// A signal handler can only leave a note; this is the one process-wide value the tool keeps.
+volatile std::sig_atomic_t g_caughtSignal = 0;
+
+constexpr int WATCHED_SIGNALS[] = {SIGINT, SIGTERM};
+
+extern "C" void NoteSignal(int signal) {
+  g_caughtSignal = signal;
+}
+
+void SetAction(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // Writes in progress finish; the loop looks at the note between frames.
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch() {
+  for (int signal : WATCHED_SIGNALS) {
+    SetAction(signal, NoteSignal);
+  }
+}
+
+InterruptWatch::~InterruptWatch() {
+  for (int signal : WATCHED_SIGNALS) {
+    SetAction(signal, SIG_DFL);
+  }
+}
+
+bool InterruptWatch::Requested() {
+  return g_caughtSignal != 0;
+}
+
+void InterruptWatch::RaiseCaughtSignal() {
+  const int signal = g_caughtSignal;
+  if (signal != 0) {
+    SetAction(signal, SIG_DFL);
+    ::raise(signal);
+  }
+}
+
+}  // namespace render
