@@ -8,7 +8,7 @@ namespace glow {
 
 namespace {
 
-constexpr GlowKernelInfo SCALAR{"scalar", GlowRowScalar, false};
+constexpr GlowKernelInfo SCALAR{"scalar", GlowRowScalar, nullptr};
 
 struct KernelTable {
   std::array<GlowKernelInfo, 4> kernels{};
@@ -20,11 +20,11 @@ KernelTable DetectKernels() {
   table.kernels[table.count++] = SCALAR;
 #ifdef QUORVEL_GLOW_X86
   __builtin_cpu_init();
-  table.kernels[table.count++] = {"sse2", GlowRowSse2, true};
-  if (__builtin_cpu_supports("avx2")) {
-    table.kernels[table.count++] = {"avx2", GlowRowAvx2, true};
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f")) {
-      table.kernels[table.count++] = {"avx512", GlowRowAvx512, true};
+  table.kernels[table.count++] = {"sse2", GlowRowSse2, WidenRowSse2};
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+    table.kernels[table.count++] = {"avx2", GlowRowAvx2, WidenRowAvx2};
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+      table.kernels[table.count++] = {"avx512", GlowRowAvx512, WidenRowAvx2};
     }
   }
 #endif

@@ -14,7 +14,7 @@ inline constexpr const char* GLOW_KERNEL_VARIABLE = "QUORVEL_GLOW_KERNEL";
 struct GlowKernelInfo {
   const char* name;
   GlowRowFn row;
-  bool widensRows;  // whether the kernel reads the widened rows
+  WidenRowFn widen;  // nullptr for kernels that read the plain rows only
 };
 
 // The kernels this processor can run, scalar first, fastest last.

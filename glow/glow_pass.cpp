@@ -15,18 +15,6 @@ constexpr int PLAIN_ROWS = 2;
 constexpr int WIDE_ROWS = 3;
 constexpr std::ptrdiff_t PIXELS_PER_LINE = PIXEL_ALIGNMENT / sizeof(Pixel);
 
-// The vector kernels hold weights in 16-bit lanes.
-bool FitsSixteenBits(const GlowWeights& weights) {
-  for (const GlowKernel& kernel : weights.byEdges) {
-    for (const std::uint32_t weight : kernel.weights) {
-      if (weight > 0xFFFF) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 bool GlowScratch::Reserve(int width) noexcept {
@@ -35,7 +23,7 @@ bool GlowScratch::Reserve(int width) noexcept {
   if (rowPixels <= m_rowPixels) {
     return true;
   }
-  const std::size_t pixels = rowPixels * (PLAIN_ROWS + WIDE_ROWS * 2);
+  const std::size_t pixels = rowPixels * (PLAIN_ROWS + WIDE_ROWS * WIDE_CHANNELS_PER_PIXEL);
   if (!m_buffer.Allocate(pixels * sizeof(Pixel), m_allocate)) {
     m_rowPixels = 0;
     return false;
@@ -49,11 +37,11 @@ Pixel* GlowScratch::PlainRow(int index) const {
 }
 
 WideChannel* GlowScratch::WideRow(int index) const {
-  // A widened pixel takes the room of two.
-  return reinterpret_cast<WideChannel*>(PlainRow(PLAIN_ROWS + 2 * index));
+  // A widened pixel takes the room of four.
+  return reinterpret_cast<WideChannel*>(PlainRow(PLAIN_ROWS + WIDE_CHANNELS_PER_PIXEL * index));
 }
 
-bool ApplyGlowWithKernel(const GlowKernelInfo& chosen, SurfaceView canvas, double centerAlpha,
+bool ApplyGlowWithKernel(const GlowKernelInfo& kernel, SurfaceView canvas, double centerAlpha,
                          double edgeAlpha, GlowScratch& scratch) {
   UpdateGlowTapAlphas(edgeAlpha);
   if (canvas.IsEmpty()) {
@@ -63,7 +51,6 @@ bool ApplyGlowWithKernel(const GlowKernelInfo& chosen, SurfaceView canvas, doubl
     return false;
   }
   const GlowWeights weights = ComputeGlowWeights(CentreLayerFor(centerAlpha), g_glowTaps);
-  const GlowKernelInfo& kernel = FitsSixteenBits(weights) ? chosen : ScalarGlowKernel();
   const int width = canvas.width;
   const int height = canvas.height;
   const unsigned sides = width == 1 ? GLOW_EDGE_LEFT | GLOW_EDGE_RIGHT : GLOW_EDGE_LEFT;
@@ -74,14 +61,14 @@ bool ApplyGlowWithKernel(const GlowKernelInfo& chosen, SurfaceView canvas, doubl
   Pixel* current = scratch.PlainRow(1);
   WideChannel* wide[WIDE_ROWS] = {scratch.WideRow(0), scratch.WideRow(1), scratch.WideRow(2)};
   std::copy_n(canvas.Row(0), width, current);
-  if (kernel.widensRows) {
-    WidenRow(current, width, wide[1]);
+  if (kernel.widen) {
+    kernel.widen(current, width, wide[1]);
   }
   for (int y = 0; y < height; ++y) {
     const bool hasAbove = y > 0;
     const bool hasBelow = y < height - 1;
-    if (kernel.widensRows && hasBelow) {
-      WidenRow(canvas.Row(y + 1), width, wide[2]);
+    if (kernel.widen && hasBelow) {
+      kernel.widen(canvas.Row(y + 1), width, wide[2]);
     }
     const unsigned vertical = (hasAbove ? 0u : GLOW_EDGE_TOP) | (hasBelow ? 0u : GLOW_EDGE_BOTTOM);
     const GlowRowJob job{

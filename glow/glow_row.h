@@ -8,16 +8,13 @@
 
 namespace glow {
 
-// A channel widened to 16 bits and moved to the high byte (value << 8), the form the vector
-// kernels multiply: the high half of (value << 8)·weight is (value·weight) >> 8.
-using WideChannel = std::uint16_t;
+// A channel widened to a float for the vector kernels. Every product of a channel (below 2^8) and
+// a weight (at most 2^16 + 9) and every partial sum of nine of them is an integer below 2^24, so
+// single-precision lanes add the fixed-point products exactly, in any order: the vector kernels
+// give the scalar result bit for bit. The weights are given to them pre-scaled by 2^−16, which
+// only moves the exponent.
+using WideChannel = float;
 inline constexpr int WIDE_CHANNELS_PER_PIXEL = 4;
-
-// Each of the nine products keeps (value·weight) >> 8, which loses less than one 1/256 step;
-// adding 8 such steps back before the last shift keeps the result at or above the truncated
-// exact sum, and leaves it low enough that every pass still darkens.
-inline constexpr int GLOW_PRODUCT_SHIFT = 8;
-inline constexpr std::uint32_t GLOW_ROUNDING_BIAS = 8;
 
 // The three source rows around the row being written, as they were before the pass. Where the
 // row above or below does not exist, pass the row itself: its kernels give that side weight 0.
@@ -37,13 +34,19 @@ struct GlowRowJob {
 };
 
 using GlowRowFn = void (*)(const GlowRowJob& job);
+using WidenRowFn = void (*)(const Pixel* source, int width, WideChannel* wide);
+
+// The interior weights scaled by 2^−16, as the vector kernels multiply them.
+inline float ScaledWeight(const GlowKernel& kernel, int index) {
+  return static_cast<float>(kernel.weights[index]) * (1.0f / (1 << GLOW_WEIGHT_SHIFT));
+}
 
 // Pixels [begin, end) of the row, one at a time, from the plain rows. Every kernel gives exactly
 // what this gives.
 void GlowSpanScalar(const GlowRowJob& job, int begin, int end);
 void GlowRowScalar(const GlowRowJob& job);
 
-// Widens `width` pixels into `width` × 4 channels of value << 8.
+// Widens `width` pixels into `width` × 4 float channels.
 void WidenRow(const Pixel* source, int width, WideChannel* wide);
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -51,6 +54,8 @@ void WidenRow(const Pixel* source, int width, WideChannel* wide);
 void GlowRowSse2(const GlowRowJob& job);
 void GlowRowAvx2(const GlowRowJob& job);
 void GlowRowAvx512(const GlowRowJob& job);
+void WidenRowSse2(const Pixel* source, int width, WideChannel* wide);
+void WidenRowAvx2(const Pixel* source, int width, WideChannel* wide);
 #endif
 
 }  // namespace glow

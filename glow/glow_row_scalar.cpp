@@ -13,21 +13,19 @@ inline Pixel WeighNeighbourhood(const GlowRowJob& job, int left, int x, int righ
                                 const GlowKernel& kernel) {
   const Pixel* rows[3] = {job.above, job.row, job.below};
   const int columns[3] = {left, x, right};
-  std::uint32_t sums[3] = {GLOW_ROUNDING_BIAS, GLOW_ROUNDING_BIAS, GLOW_ROUNDING_BIAS};
+  std::uint32_t sums[3] = {0, 0, 0};
   for (int oy = 0; oy < 3; ++oy) {
     for (int ox = 0; ox < 3; ++ox) {
       const std::uint32_t weight = kernel.weights[oy * 3 + ox];
       const Pixel neighbour = rows[oy][columns[ox]];
       for (int channel = 0; channel < 3; ++channel) {
-        const auto value = static_cast<std::uint32_t>(ChannelOf(neighbour, channel));
-        sums[channel] += (value * weight) >> GLOW_PRODUCT_SHIFT;
+        sums[channel] += weight * static_cast<std::uint32_t>(ChannelOf(neighbour, channel));
       }
     }
   }
   Pixel result = 0;
   for (int channel = 0; channel < 3; ++channel) {
-    const std::uint32_t value =
-        std::min<std::uint32_t>(sums[channel] >> (GLOW_WEIGHT_SHIFT - GLOW_PRODUCT_SHIFT), 255);
+    const std::uint32_t value = std::min<std::uint32_t>(sums[channel] >> GLOW_WEIGHT_SHIFT, 255);
     result |= value << (8 * channel);
   }
   return result;
@@ -58,7 +56,7 @@ void WidenRow(const Pixel* source, int width, WideChannel* wide) {
   for (int x = 0; x < width; ++x) {
     for (int channel = 0; channel < WIDE_CHANNELS_PER_PIXEL; ++channel) {
       wide[x * WIDE_CHANNELS_PER_PIXEL + channel] =
-          static_cast<WideChannel>(ChannelOf(source[x], channel) << 8);
+          static_cast<WideChannel>(ChannelOf(source[x], channel));
     }
   }
 }

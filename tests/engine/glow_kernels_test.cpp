@@ -84,8 +84,7 @@ TEST(GlowKernels, EveryKernelMatchesScalarOnPaddedStridesAndOtherOpacities) {
     double centerAlpha;
     double edgeAlpha;
   };
-  // The last pair needs a full-weight centre, which the vector lanes cannot hold: the pass
-  // falls back to the scalar kernel and must still agree.
+  // The last pair gives the centre the full weight 2^16 and the largest sums the lanes hold.
   for (const Opacities o :
        {Opacities{0.5, 0.05}, Opacities{1.0, 0.1}, Opacities{0.0, 0.09}, Opacities{1.0, 0.0}}) {
     Surface picture = MakeSurface({45, 6});
@@ -95,7 +94,7 @@ TEST(GlowKernels, EveryKernelMatchesScalarOnPaddedStridesAndOtherOpacities) {
 }
 
 TEST(GlowKernels, SaturatedPicturesMatchScalar) {
-  // All-white pictures give the largest sums the 16-bit lanes must hold.
+  // All-white pictures give the largest sums the float lanes must hold exactly.
   for (const Size size : {Size{37, 5}, Size{64, 3}}) {
     Surface picture = MakeSurface(size);
     testing::Fill(picture.View(), PackRgb(255, 255, 255));
