@@ -1,6 +1,8 @@
 #include "glow/glow_pass.h"
 
 #include <algorithm>
+#include <new>
+#include <thread>
 #include <utility>
 
 #include "glow/glow_row.h"
@@ -11,91 +13,184 @@ namespace glow {
 
 namespace {
 
-constexpr int PLAIN_ROWS = 2;
+// Row slots of one band, in units of a padded plain row.
+constexpr int PLAIN_ROWS = 2;  // the original of the row being written and of the one above
+constexpr int SAVED_ROWS = 2;  // originals of the rows just above and just below the band
 constexpr int WIDE_ROWS = 3;
+constexpr int SLOTS_PER_BAND = PLAIN_ROWS + SAVED_ROWS + WIDE_ROWS * WIDE_CHANNELS_PER_PIXEL;
+constexpr int SAVED_ABOVE = PLAIN_ROWS;
+constexpr int SAVED_BELOW = PLAIN_ROWS + 1;
+constexpr int MAX_BANDS = 16;
 constexpr std::ptrdiff_t PIXELS_PER_LINE = PIXEL_ALIGNMENT / sizeof(Pixel);
 
-}  // namespace
+struct Band {
+  int top;
+  int bottom;
+  // Originals of the rows just outside the band, or nullptr at the canvas's edge.
+  const Pixel* savedAbove;
+  const Pixel* savedBelow;
+};
 
-bool GlowScratch::Reserve(int width) noexcept {
-  const std::ptrdiff_t rowPixels =
-      (width + PIXELS_PER_LINE - 1) / PIXELS_PER_LINE * PIXELS_PER_LINE;
-  if (rowPixels <= m_rowPixels) {
-    return true;
-  }
-  const std::size_t pixels = rowPixels * (PLAIN_ROWS + WIDE_ROWS * WIDE_CHANNELS_PER_PIXEL);
-  if (!m_buffer.Allocate(pixels * sizeof(Pixel), m_allocate)) {
-    m_rowPixels = 0;
-    return false;
-  }
-  m_rowPixels = rowPixels;
-  return true;
-}
+struct PassJob {
+  const GlowKernelInfo* kernel;
+  const GlowWeights* weights;
+  SurfaceView canvas;
+  GlowScratch* scratch;
+  Band bands[MAX_BANDS];
+};
 
-Pixel* GlowScratch::PlainRow(int index) const {
-  return static_cast<Pixel*>(m_buffer.Data()) + index * m_rowPixels;
-}
-
-WideChannel* GlowScratch::WideRow(int index) const {
-  // A widened pixel takes the room of four.
-  return reinterpret_cast<WideChannel*>(PlainRow(PLAIN_ROWS + WIDE_CHANNELS_PER_PIXEL * index));
-}
-
-bool ApplyGlowWithKernel(const GlowKernelInfo& kernel, SurfaceView canvas, double centerAlpha,
-                         double edgeAlpha, GlowScratch& scratch) {
-  UpdateGlowTapAlphas(edgeAlpha);
-  if (canvas.IsEmpty()) {
-    return true;
-  }
-  if (!scratch.Reserve(canvas.width)) {
-    return false;
-  }
-  const GlowWeights weights = ComputeGlowWeights(CentreLayerFor(centerAlpha), g_glowTaps);
+// Writes rows [top, bottom) in place from the top. The scratch keeps the originals of the row
+// being written and of the one above it; the row below is still untouched in the canvas, or,
+// for the band's last row, saved before any band started.
+void GlowBand(const PassJob& pass, int index) {
+  const Band& band = pass.bands[index];
+  const SurfaceView canvas = pass.canvas;
+  const GlowKernelInfo& kernel = *pass.kernel;
+  const GlowScratch& scratch = *pass.scratch;
   const int width = canvas.width;
   const int height = canvas.height;
   const unsigned sides = width == 1 ? GLOW_EDGE_LEFT | GLOW_EDGE_RIGHT : GLOW_EDGE_LEFT;
 
-  // Rows are written in place from the top. The scratch rows keep the originals of the row being
-  // written and of the one above it; the row below is still untouched in the canvas.
-  Pixel* previous = scratch.PlainRow(0);
-  Pixel* current = scratch.PlainRow(1);
-  WideChannel* wide[WIDE_ROWS] = {scratch.WideRow(0), scratch.WideRow(1), scratch.WideRow(2)};
-  std::copy_n(canvas.Row(0), width, current);
-  if (kernel.widen) {
+  Pixel* previous = scratch.PlainRow(index, 0);
+  Pixel* current = scratch.PlainRow(index, 1);
+  WideChannel* wide[WIDE_ROWS];
+  for (int i = 0; i < WIDE_ROWS; ++i) {
+    wide[i] = scratch.WideRow(index, i);
+  }
+  if (band.savedAbove != nullptr) {
+    std::copy_n(band.savedAbove, width, previous);
+    if (kernel.widen != nullptr) {
+      kernel.widen(previous, width, wide[0]);
+    }
+  }
+  std::copy_n(canvas.Row(band.top), width, current);
+  if (kernel.widen != nullptr) {
     kernel.widen(current, width, wide[1]);
   }
-  for (int y = 0; y < height; ++y) {
+  for (int y = band.top; y < band.bottom; ++y) {
     const bool hasAbove = y > 0;
     const bool hasBelow = y < height - 1;
-    if (kernel.widen && hasBelow) {
-      kernel.widen(canvas.Row(y + 1), width, wide[2]);
+    const Pixel* below = y + 1 < band.bottom ? canvas.Row(y + 1) : band.savedBelow;
+    if (kernel.widen != nullptr && hasBelow) {
+      kernel.widen(below, width, wide[2]);
     }
     const unsigned vertical = (hasAbove ? 0u : GLOW_EDGE_TOP) | (hasBelow ? 0u : GLOW_EDGE_BOTTOM);
     const GlowRowJob job{
         hasAbove ? previous : current,
         current,
-        hasBelow ? canvas.Row(y + 1) : current,
+        hasBelow ? below : current,
         hasAbove ? wide[0] : wide[1],
         wide[1],
         hasBelow ? wide[2] : wide[1],
         canvas.Row(y),
         width,
-        &weights.byEdges[vertical | sides],
-        &weights.byEdges[vertical],
-        &weights.byEdges[vertical | GLOW_EDGE_RIGHT],
+        &pass.weights->byEdges[vertical | sides],
+        &pass.weights->byEdges[vertical],
+        &pass.weights->byEdges[vertical | GLOW_EDGE_RIGHT],
     };
     kernel.row(job);
     std::swap(previous, current);
     std::rotate(wide, wide + 1, wide + WIDE_ROWS);
-    if (hasBelow) {
+    if (y + 1 < band.bottom) {
       std::copy_n(canvas.Row(y + 1), width, current);
     }
+  }
+}
+
+void RunBand(void* context, int index) {
+  GlowBand(*static_cast<const PassJob*>(context), index);
+}
+
+}  // namespace
+
+int AutomaticGlowBands(Size size) {
+  if (static_cast<long long>(size.width) * size.height < GLOW_THREADED_PIXELS) {
+    return 1;
+  }
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, MAX_BANDS);
+}
+
+bool GlowScratch::Reserve(int width, int bands) noexcept {
+  bands = std::clamp(bands, 1, MAX_BANDS);
+  const std::ptrdiff_t rowPixels =
+      (width + PIXELS_PER_LINE - 1) / PIXELS_PER_LINE * PIXELS_PER_LINE;
+  if (rowPixels > m_rowPixels || bands > m_bands) {
+    const std::ptrdiff_t newRowPixels = std::max(rowPixels, m_rowPixels);
+    const int newBands = std::max(bands, m_bands);
+    const std::size_t bytes =
+        static_cast<std::size_t>(newRowPixels) * SLOTS_PER_BAND * newBands * sizeof(Pixel);
+    if (!m_buffer.Allocate(bytes, m_allocate)) {
+      m_rowPixels = 0;
+      m_bands = 0;
+      return false;
+    }
+    m_rowPixels = newRowPixels;
+    m_bands = newBands;
+  }
+  if (bands > 1 && (m_workers == nullptr || m_workers->Capacity() < bands)) {
+    m_workers.reset(new (std::nothrow) WorkerPool(bands - 1));
+  }
+  return true;
+}
+
+Pixel* GlowScratch::PlainRow(int band, int index) const {
+  return static_cast<Pixel*>(m_buffer.Data()) + (band * SLOTS_PER_BAND + index) * m_rowPixels;
+}
+
+WideChannel* GlowScratch::WideRow(int band, int index) const {
+  // A widened pixel takes the room of WIDE_CHANNELS_PER_PIXEL plain ones.
+  return reinterpret_cast<WideChannel*>(
+      PlainRow(band, PLAIN_ROWS + SAVED_ROWS + WIDE_CHANNELS_PER_PIXEL * index));
+}
+
+bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, double centerAlpha,
+                   double edgeAlpha, GlowScratch& scratch) {
+  UpdateGlowTapAlphas(edgeAlpha);
+  if (canvas.IsEmpty()) {
+    return true;
+  }
+  bands = std::clamp(std::min(bands, canvas.height), 1, MAX_BANDS);
+  if (!scratch.Reserve(canvas.width, bands)) {
+    return false;
+  }
+  if (scratch.Workers() == nullptr) {
+    bands = 1;
+  } else {
+    bands = std::min(bands, scratch.Workers()->Capacity());
+  }
+  const GlowWeights weights = ComputeGlowWeights(CentreLayerFor(centerAlpha), g_glowTaps);
+  PassJob pass{&kernel, &weights, canvas, &scratch, {}};
+  // Every band reads the originals of the rows just outside it, which a neighbouring band may
+  // already have overwritten: copy them before any band starts.
+  for (int b = 0; b < bands; ++b) {
+    Band& band = pass.bands[b];
+    band.top = static_cast<int>(static_cast<long long>(canvas.height) * b / bands);
+    band.bottom = static_cast<int>(static_cast<long long>(canvas.height) * (b + 1) / bands);
+    band.savedAbove = nullptr;
+    band.savedBelow = nullptr;
+    if (band.top > 0) {
+      Pixel* saved = scratch.PlainRow(b, SAVED_ABOVE);
+      std::copy_n(canvas.Row(band.top - 1), canvas.width, saved);
+      band.savedAbove = saved;
+    }
+    if (band.bottom < canvas.height) {
+      Pixel* saved = scratch.PlainRow(b, SAVED_BELOW);
+      std::copy_n(canvas.Row(band.bottom), canvas.width, saved);
+      band.savedBelow = saved;
+    }
+  }
+  if (bands == 1) {
+    GlowBand(pass, 0);
+  } else {
+    scratch.Workers()->Run(RunBand, &pass, bands);
   }
   return true;
 }
 
 bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha, GlowScratch& scratch) {
-  return ApplyGlowWithKernel(ActiveGlowKernel(), canvas, centerAlpha, edgeAlpha, scratch);
+  return ApplyGlowWith(ActiveGlowKernel(), AutomaticGlowBands(canvas.GetSize()), canvas,
+                       centerAlpha, edgeAlpha, scratch);
 }
 
 bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha) {

@@ -1,29 +1,44 @@
 // The glow pass: blurs the canvas by one pixel in eight directions, in place.
 #pragma once
 
+#include <memory>
+
 #include "glow/glow_kernels.h"
 #include "glow/memory.h"
 #include "glow/surface.h"
+#include "glow/worker_pool.h"
 
 namespace glow {
 
+// Canvases from this many pixels up are split into bands of rows, one per core; below it the
+// threads cost more than they save.
+inline constexpr long long GLOW_THREADED_PIXELS = 1920LL * 1080;
+
+// How many bands ApplyGlow splits a canvas of `size` into on this machine.
+int AutomaticGlowBands(Size size);
+
 // Working rows for the in-place pass, kept between passes so that a steady animation allocates
-// nothing: the original of the row being written and of the one above it, and the same three
-// rows widened for the vector kernels.
+// nothing. Each band of rows has the original of the row being written and of the one above it,
+// the same three rows widened for the vector kernels, and copies of the rows just outside it.
 class GlowScratch {
  public:
   explicit GlowScratch(AllocateFn allocate = AllocateAligned) : m_allocate(allocate) {}
 
-  // Makes room for rows of `width` pixels; allocates only when the rows must grow.
-  bool Reserve(int width) noexcept;
+  // Makes room for `bands` bands of rows `width` pixels wide, and the threads to run them;
+  // allocates only when something must grow.
+  bool Reserve(int width, int bands = 1) noexcept;
 
-  Pixel* PlainRow(int index) const;
-  WideChannel* WideRow(int index) const;
+  int Bands() const { return m_bands; }
+  Pixel* PlainRow(int band, int index) const;
+  WideChannel* WideRow(int band, int index) const;
+  WorkerPool* Workers() const { return m_workers.get(); }
 
  private:
   AllocateFn m_allocate;
   AlignedBuffer m_buffer;
   std::ptrdiff_t m_rowPixels = 0;
+  int m_bands = 0;
+  std::unique_ptr<WorkerPool> m_workers;
 };
 
 // Every pixel becomes the weighted sum of its 3 × 3 neighbourhood that nine constant-opacity
@@ -35,8 +50,9 @@ bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha, GlowScr
 // The same with working rows made for this call only.
 bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha);
 
-// The same with a given kernel, for tests and benchmarks.
-bool ApplyGlowWithKernel(const GlowKernelInfo& kernel, SurfaceView canvas, double centerAlpha,
-                         double edgeAlpha, GlowScratch& scratch);
+// The same with a given kernel and number of bands (threads), for tests and benchmarks. The
+// result does not depend on either.
+bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, double centerAlpha,
+                   double edgeAlpha, GlowScratch& scratch);
 
 }  // namespace glow

@@ -189,6 +189,22 @@ TEST(FrameCycle, RunningFramesAllocatesNothing) {
   EXPECT_EQ(target.lastWidth, 96);
 }
 
+TEST(FrameCycle, RunningFramesOnALargeThreadedCanvasAllocatesNothing) {
+  class LargeTarget : public DrawingTarget {
+   public:
+    Size ClientSize() const override { return {1920, 1080}; }
+    void Present(ConstSurfaceView) override {}
+  } target;
+  FrameCycle cycle;
+  ASSERT_TRUE(cycle.Initialise(target.ClientSize(), 8));
+  cycle.RunFrame(target);
+  const long before = testing::AllocationsSoFar();
+  for (int frame = 0; frame < 5; ++frame) {
+    cycle.RunFrame(target);
+  }
+  EXPECT_EQ(testing::AllocationsSoFar() - before, 0);
+}
+
 TEST(AllocationCounter, SeesEngineAllocations) {
   const long before = testing::AllocationsSoFar();
   Surface surface = MakeSurface({4, 4});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
@@ -34,12 +35,12 @@ TEST(GlowKernels, ScalarComesFirstAndTheVariableChoosesAmongSupportedOnes) {
 void ExpectEveryKernelMatchesScalar(SurfaceView original, double centerAlpha, double edgeAlpha) {
   Surface expected = CopyOf(original);
   GlowScratch scalarScratch;
-  ASSERT_TRUE(ApplyGlowWithKernel(ScalarGlowKernel(), expected.View(), centerAlpha, edgeAlpha,
-                                  scalarScratch));
+  ASSERT_TRUE(
+      ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), centerAlpha, edgeAlpha, scalarScratch));
   for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
     Surface actual = CopyOf(original);
     GlowScratch scratch;
-    ASSERT_TRUE(ApplyGlowWithKernel(kernel, actual.View(), centerAlpha, edgeAlpha, scratch));
+    ASSERT_TRUE(ApplyGlowWith(kernel, 1, actual.View(), centerAlpha, edgeAlpha, scratch));
     ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
         << kernel.name << " on " << original.width << "x" << original.height;
   }
@@ -72,11 +73,11 @@ TEST(GlowKernels, EveryKernelMatchesScalarOnPaddedStridesAndOtherOpacities) {
     SurfaceView view = withPadding.View().Sub(area);
     Surface expected = CopyOf(view);
     GlowScratch scalarScratch;
-    ASSERT_TRUE(ApplyGlowWithKernel(ScalarGlowKernel(), expected.View(), 0.7, 0.1, scalarScratch));
+    ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, scalarScratch));
     for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
       Surface again = CopyOf(big.View());
       GlowScratch scratch;
-      ASSERT_TRUE(ApplyGlowWithKernel(kernel, again.View().Sub(area), 0.7, 0.1, scratch));
+      ASSERT_TRUE(ApplyGlowWith(kernel, 1, again.View().Sub(area), 0.7, 0.1, scratch));
       ASSERT_TRUE(testing::SamePixels(again.View().Sub(area), expected.ConstView())) << kernel.name;
     }
   }
@@ -101,6 +102,45 @@ TEST(GlowKernels, SaturatedPicturesMatchScalar) {
     ExpectEveryKernelMatchesScalar(picture.View(), 0.7, 0.1);
     ExpectEveryKernelMatchesScalar(picture.View(), 0.999, 0.1);
   }
+}
+
+}  // namespace
+}  // namespace glow
+
+namespace glow {
+namespace {
+
+TEST(GlowBands, AnySplitOfRowsGivesTheOneThreadResult) {
+  std::uint32_t seed = 900;
+  for (const Size size : {Size{33, 1}, Size{33, 2}, Size{70, 7}, Size{129, 64}}) {
+    Surface picture = MakeSurface(size);
+    FillRandom(picture.View(), seed++);
+    Surface expected = CopyOf(picture.View());
+    GlowScratch oneThread;
+    ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, oneThread));
+    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+      for (const int bands : {2, 3, 4, 5, 16}) {
+        Surface actual = CopyOf(picture.View());
+        GlowScratch scratch;
+        ASSERT_TRUE(ApplyGlowWith(kernel, bands, actual.View(), 0.7, 0.1, scratch));
+        ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
+            << kernel.name << " in " << bands << " bands on " << size.width << "x" << size.height;
+      }
+    }
+  }
+}
+
+TEST(GlowBands, LargeCanvasesAreSplitOverTheCoresAndSmallOnesAreNot) {
+  EXPECT_EQ(AutomaticGlowBands({768, 348}), 1);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  EXPECT_EQ(AutomaticGlowBands({1920, 1080}) > 1, cores > 1);
+  Surface picture = MakeSurface({1920, 1080});
+  FillRandom(picture.View(), 4);
+  Surface expected = CopyOf(picture.View());
+  GlowScratch oneThread;
+  ASSERT_TRUE(ApplyGlowWith(ActiveGlowKernel(), 1, expected.View(), 0.7, 0.1, oneThread));
+  ASSERT_TRUE(ApplyGlow(picture.View(), 0.7, 0.1));
+  EXPECT_TRUE(testing::SamePixels(picture.ConstView(), expected.ConstView()));
 }
 
 }  // namespace
