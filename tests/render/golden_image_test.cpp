@@ -23,6 +23,13 @@ constexpr const char* UPDATE_VARIABLE = "QUORVEL_UPDATE_GOLDENS";
 constexpr const char* UPDATE_COMMAND =
     "QUORVEL_UPDATE_GOLDENS=1 ctest --preset default -R GoldenImage";
 constexpr const char* INPUT_NAME = "glow_input.png";
+constexpr const char* KERNEL_VARIABLE = "QUORVEL_GLOW_KERNEL";
+
+// Failure files of a run with a forced kernel are kept apart from those of the default run.
+std::string FailureStem(const char* name) {
+  const char* kernel = std::getenv(KERNEL_VARIABLE);
+  return kernel != nullptr ? std::string(name) + "." + kernel : std::string(name);
+}
 
 enum class Start { Black, GeneratedInput };
 
@@ -73,8 +80,11 @@ RgbImage MakeDiff(const RgbImage& actual, const RgbImage& golden) {
   return diff;
 }
 
+// The command as a user would type it, with the glow kernel when one is forced.
 std::string Describe(const std::vector<std::string>& arguments) {
-  std::string text = "quorvel-render";
+  const char* kernel = std::getenv(KERNEL_VARIABLE);
+  std::string text = kernel != nullptr ? std::string(KERNEL_VARIABLE) + "=" + kernel + " " : "";
+  text += "quorvel-render";
   for (const std::string& argument : arguments) {
     text += " " + argument;
   }
@@ -139,11 +149,11 @@ TEST_P(GoldenImage, MatchesTheCommittedPicture) {
 
   const fs::path failures = fs::path(QUORVEL_TEST_OUTPUT_DIR) / "golden-failures";
   fs::create_directories(failures);
-  const fs::path actualCopy = failures / (std::string(goldenCase.name) + ".actual.png");
+  const fs::path actualCopy = failures / (FailureStem(goldenCase.name) + ".actual.png");
   fs::copy_file(work / "actual.png", actualCopy, fs::copy_options::overwrite_existing);
   std::string diffNote;
   if (actual.size == golden.size) {
-    const fs::path diffPath = failures / (std::string(goldenCase.name) + ".diff.png");
+    const fs::path diffPath = failures / (FailureStem(goldenCase.name) + ".diff.png");
     render_test::SavePng(diffPath, MakeDiff(actual, golden));
     diffNote = "\n  diff:    " + diffPath.string();
   }
