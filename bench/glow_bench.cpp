@@ -1,0 +1,176 @@
+// The glow pass against the floor (memcpy) and against what a user would pick instead, at the
+// main window's size and at two display sizes. Repetitions are interleaved at random and the
+// medians are compared.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "glow/frame_cycle.h"
+#include "glow/glow_kernels.h"
+#include "glow/glow_pass.h"
+#include "nine_blend_port.h"
+#include "opencv_glow.h"
+#include "pixman_glow.h"
+#include "ratio_table.h"
+
+namespace {
+
+using glow::Size;
+using glow::Surface;
+
+constexpr Size SIZES[] = {{768, 348}, {1920, 1080}, {3840, 2160}};
+constexpr double CENTER = 0.7;
+constexpr double EDGE = 0.1;
+
+std::string SizeName(Size size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// A canvas of random colours; the passes cost the same whatever the picture.
+Surface MakeCanvas(Size size) {
+  Surface canvas;
+  if (!canvas.Create(size)) {
+    throw std::bad_alloc();
+  }
+  std::mt19937 random(1);
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) {
+      canvas.View().At(x, y) = random() & glow::PIXEL_RGB_MASK;
+    }
+  }
+  return canvas;
+}
+
+class NoTarget : public glow::DrawingTarget {
+ public:
+  explicit NoTarget(Size size) : m_size(size) {}
+  Size ClientSize() const override { return m_size; }
+  void Present(glow::ConstSurfaceView canvas) override { benchmark::DoNotOptimize(canvas.pixels); }
+
+ private:
+  Size m_size;
+};
+
+void Register(bench::RatioTable& table, const std::string& caseName, Size size,
+              std::function<void(benchmark::State&, Size)> body) {
+  table.AddCase(caseName);
+  benchmark::RegisterBenchmark((caseName + "/" + SizeName(size)).c_str(),
+                               [body, size](benchmark::State& state) { body(state, size); })
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+}
+
+void RegisterOurPass(bench::RatioTable& table, const char* caseName,
+                     const glow::GlowKernelInfo& kernel, int bands, Size size) {
+  Register(table, caseName, size, [&kernel, bands](benchmark::State& state, Size s) {
+    Surface canvas = MakeCanvas(s);
+    glow::GlowScratch scratch;
+    scratch.Reserve(s.width, bands);
+    for (auto _ : state) {
+      glow::ApplyGlowWith(kernel, bands, canvas.View(), CENTER, EDGE, scratch);
+      benchmark::ClobberMemory();
+    }
+  });
+}
+
+void RegisterAll(bench::RatioTable& table) {
+  const glow::GlowKernelInfo& scalar = glow::ScalarGlowKernel();
+  const glow::GlowKernelInfo& best = glow::SupportedGlowKernels().back();
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  for (const Size size : SIZES) {
+    Register(table, "memcpy", size, [](benchmark::State& state, Size s) {
+      Surface from = MakeCanvas(s);
+      Surface to = MakeCanvas(s);
+      const std::size_t bytes = from.View().stride * s.height * sizeof(glow::Pixel);
+      for (auto _ : state) {
+        std::memcpy(to.View().pixels, from.View().pixels, bytes);
+        benchmark::ClobberMemory();
+      }
+    });
+    Register(table, "nine blends, straight port", size, [](benchmark::State& state, Size s) {
+      Surface canvas = MakeCanvas(s);
+      for (auto _ : state) {
+        bench::NineBlendGlow(canvas.View(), CENTER, EDGE);
+        benchmark::ClobberMemory();
+      }
+    });
+    Register(table, "pixman, nine OVER + copy back", size, [](benchmark::State& state, Size s) {
+      Surface canvas = MakeCanvas(s);
+      bench::PixmanGlow pixman(canvas.View());
+      for (auto _ : state) {
+        pixman.Apply(CENTER, EDGE);
+        benchmark::ClobberMemory();
+      }
+    });
+    Register(table, "OpenCV filter2D, 1 thread", size, [](benchmark::State& state, Size s) {
+      Surface canvas = MakeCanvas(s);
+      bench::SetOpenCvThreads(1);
+      bench::OpenCvGlow opencv(canvas.View());
+      for (auto _ : state) {
+        opencv.Apply();
+        benchmark::ClobberMemory();
+      }
+    });
+    RegisterOurPass(table, "ours scalar, 1 thread", scalar, 1, size);
+    RegisterOurPass(table, "ours scalar, all threads", scalar, cores, size);
+    RegisterOurPass(table, "ours SIMD, 1 thread", best, 1, size);
+    RegisterOurPass(table, "ours SIMD, all threads", best, cores, size);
+    Register(table, "whole frame (glow, present, disc)", size, [](benchmark::State& state, Size s) {
+      glow::FrameCycle cycle;
+      cycle.Initialise(s, 1);
+      NoTarget target(s);
+      for (auto _ : state) {
+        cycle.RunFrame(target);
+        benchmark::ClobberMemory();
+      }
+    });
+  }
+}
+
+std::string ProcessorName() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      const std::size_t colon = line.find(':');
+      return line.substr(colon + 2) + ", " + std::to_string(std::thread::hardware_concurrency()) +
+             " threads";
+    }
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Defaults that make the figures comparable; any of them can be given again to override.
+  std::vector<char*> arguments{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=9";
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  std::string minTime = "--benchmark_min_time=0.05";
+  for (std::string* option : {&repetitions, &interleave, &aggregates, &minTime}) {
+    arguments.push_back(option->data());
+  }
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(argv[i]);
+  }
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+    return 2;
+  }
+  bench::RatioTable table;
+  RegisterAll(table);
+  benchmark::RunSpecifiedBenchmarks(&table);
+  table.Print(ProcessorName(), glow::SupportedGlowKernels().back().name);
+  benchmark::Shutdown();
+  return 0;
+}

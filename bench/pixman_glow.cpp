@@ -1,0 +1,58 @@
+#include "pixman_glow.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "glow/glow_taps.h"
+
+namespace bench {
+
+namespace {
+
+pixman_image_t* Wrap(glow::SurfaceView view) {
+  return pixman_image_create_bits(PIXMAN_x8r8g8b8, view.width, view.height, view.pixels,
+                                  static_cast<int>(view.stride * sizeof(glow::Pixel)));
+}
+
+void CompositeThroughAlpha(pixman_image_t* source, pixman_image_t* destination, int alpha, int dx,
+                           int dy, int width, int height) {
+  const pixman_color_t colour{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
+  pixman_image_t* mask = pixman_image_create_solid_fill(&colour);
+  pixman_image_composite32(PIXMAN_OP_OVER, source, mask, destination, 0, 0, 0, 0, dx, dy, width,
+                           height);
+  pixman_image_unref(mask);
+}
+
+}  // namespace
+
+PixmanGlow::PixmanGlow(glow::SurfaceView canvas) : m_canvas(canvas) {
+  m_working.Create(canvas.GetSize());
+  m_source = Wrap(canvas);
+  m_destination = Wrap(m_working.View());
+}
+
+PixmanGlow::~PixmanGlow() {
+  pixman_image_unref(m_destination);
+  pixman_image_unref(m_source);
+}
+
+void PixmanGlow::Apply(double centerAlpha, double edgeAlpha) {
+  using glow::g_glowTaps;
+  glow::UpdateGlowTapAlphas(edgeAlpha);
+  const int width = m_canvas.width;
+  const int height = m_canvas.height;
+  const glow::SurfaceView working = m_working.View();
+  std::memset(working.pixels, 0, working.stride * height * sizeof(glow::Pixel));
+  const double centre = std::trunc(centerAlpha * 255.0);
+  if (centre > 1.0) {
+    CompositeThroughAlpha(m_source, m_destination, centre > 254.0 ? 255 : static_cast<int>(centre),
+                          0, 0, width, height);
+  }
+  for (const glow::GlowTap& tap : g_glowTaps) {
+    CompositeThroughAlpha(m_source, m_destination, tap.alpha & 0xFF, tap.dx, tap.dy, width, height);
+  }
+  pixman_image_composite32(PIXMAN_OP_SRC, m_destination, nullptr, m_source, 0, 0, 0, 0, 0, 0, width,
+                           height);
+}
+
+}  // namespace bench
