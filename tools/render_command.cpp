@@ -56,6 +56,61 @@ void WriteLine(AtomicFile& file, const std::string& line) {
   }
 }
 
+// The files a run writes. All exist, as temporary files, before the first frame, so that a bad
+// path fails at once rather than after a long render.
+struct RunFiles {
+  AtomicFile picture;
+  std::optional<AtomicFile> spotsLog;
+  std::optional<AtomicFile> nextFrame;  // with --every-frame, the file of the frame to come
+};
+
+RunFiles CreateRunFiles(const RenderOptions& options) {
+  RunFiles files{AtomicFile(options.output), std::nullopt, std::nullopt};
+  if (options.spotsLog) {
+    files.spotsLog.emplace(*options.spotsLog);
+  }
+  if (options.frameFiles == FrameFiles::EveryFrame) {
+    files.nextFrame.emplace(FrameFilePath(options.output, 1));
+  }
+  return files;
+}
+
+// Runs every frame, writing what each shows and drops as it goes. Returns the discs dropped.
+std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, RunFiles& files,
+                           std::ostream& err, const CommandEnvironment& environment) {
+  std::uint32_t discs = 0;
+  ProgressLine progressLine(err, environment.progress, options.frames);
+  for (std::uint32_t i = 1; i <= options.frames; ++i) {
+    if (environment.stopRequested != nullptr && environment.stopRequested()) {
+      throw RenderError("interrupted before frame " + std::to_string(i) + " of " +
+                        std::to_string(options.frames));
+    }
+    progressLine.Show(i);
+    const RenderedFrame frame = renderer.RenderFrame(options.spots);
+    if (!frame.glowed) {
+      throw RenderError("out of memory for the glow pass in frame " + std::to_string(i));
+    }
+    if (frame.dropped) {
+      ++discs;
+      if (files.spotsLog) {
+        WriteLine(*files.spotsLog, FormatSpotLine(frame.number, *frame.dropped));
+      }
+    }
+    if (files.nextFrame) {
+      WritePng(files.nextFrame->Stream(), frame.picture, files.nextFrame->Target());
+      files.nextFrame->Commit();
+      files.nextFrame.reset();
+      if (i < options.frames) {
+        files.nextFrame.emplace(FrameFilePath(options.output, i + 1));
+      }
+    }
+    if (i == options.frames) {
+      WritePng(files.picture.Stream(), frame.picture, options.output);
+    }
+  }
+  return discs;
+}
+
 }  // namespace
 
 void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
@@ -76,61 +131,23 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
     start.reset();
   }
 
-  // Every file is created before the first frame, so that a bad path fails at once.
-  AtomicFile picture(options.output);
-  std::optional<AtomicFile> spotsLog;
-  if (options.spotsLog) {
-    spotsLog.emplace(*options.spotsLog);
-  }
-  const bool everyFrame = options.frameFiles == FrameFiles::EveryFrame;
-  std::optional<AtomicFile> frameFile;
-  if (everyFrame) {
-    frameFile.emplace(FrameFilePath(options.output, 1));
-  }
-
+  RunFiles files = CreateRunFiles(options);
   out << "seed " << seed << std::endl;
-  std::uint32_t spotCount = 0;
-  {
-    ProgressLine progressLine(err, environment.progress, options.frames);
-    for (std::uint32_t i = 1; i <= options.frames; ++i) {
-      if (environment.stopRequested != nullptr && environment.stopRequested()) {
-        throw RenderError("interrupted before frame " + std::to_string(i) + " of " +
-                          std::to_string(options.frames));
-      }
-      progressLine.Show(i);
-      const RenderedFrame frame = renderer.RenderFrame(options.spots);
-      if (!frame.glowed) {
-        throw RenderError("out of memory for the glow pass in frame " + std::to_string(i));
-      }
-      if (frame.dropped && spotsLog) {
-        WriteLine(*spotsLog, FormatSpotLine(frame.number, *frame.dropped));
-      }
-      spotCount += frame.dropped ? 1u : 0u;
-      if (frameFile) {
-        WritePng(frameFile->Stream(), frame.picture, frameFile->Target());
-        frameFile->Commit();
-        frameFile.reset();
-        if (i < options.frames) {
-          frameFile.emplace(FrameFilePath(options.output, i + 1));
-        }
-      }
-      if (i == options.frames) {
-        WritePng(picture.Stream(), frame.picture, options.output);
-      }
-    }
-  }
+  const std::uint32_t discs = RenderFrames(options, renderer, files, err, environment);
 
-  if (everyFrame) {
-    out << "wrote " << FrameFilePath(options.output, 1).string() << " to "
-        << FrameFilePath(options.output, options.frames).string() << " (" << options.frames
-        << (options.frames == 1 ? " frame)" : " frames)") << '\n';
+  if (options.frameFiles == FrameFiles::EveryFrame) {
+    out << "wrote " << FrameFilePath(options.output, 1).string();
+    if (options.frames > 1) {
+      out << " to " << FrameFilePath(options.output, options.frames).string();
+    }
+    out << " (" << options.frames << (options.frames == 1 ? " frame)" : " frames)") << '\n';
   }
-  if (spotsLog) {
-    spotsLog->Commit();
-    out << "wrote " << options.spotsLog->string() << " (" << spotCount
-        << (spotCount == 1 ? " disc)" : " discs)") << '\n';
+  if (files.spotsLog) {
+    files.spotsLog->Commit();
+    out << "wrote " << options.spotsLog->string() << " (" << discs
+        << (discs == 1 ? " disc)" : " discs)") << '\n';
   }
-  picture.Commit();
+  files.picture.Commit();
   out << "wrote " << options.output.string() << " (" << SizeText(size) << ", frame "
       << options.frames << ")" << std::endl;
 }
