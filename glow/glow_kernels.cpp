@@ -24,7 +24,7 @@ KernelTable DetectKernels() {
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
     table.kernels[table.count++] = {"avx2", GlowRowAvx2, WidenRowAvx2};
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
-      table.kernels[table.count++] = {"avx512", GlowRowAvx512, WidenRowAvx2};
+      table.kernels[table.count++] = {"avx512", GlowRowAvx512, WidenRowAvx512};
     }
   }
 #endif

@@ -17,7 +17,7 @@ namespace {
 constexpr int PLAIN_ROWS = 2;  // the original of the row being written and of the one above
 constexpr int SAVED_ROWS = 2;  // originals of the rows just above and just below the band
 constexpr int WIDE_ROWS = 3;
-constexpr int SLOTS_PER_BAND = PLAIN_ROWS + SAVED_ROWS + WIDE_ROWS * WIDE_CHANNELS_PER_PIXEL;
+constexpr int SLOTS_PER_BAND = PLAIN_ROWS + SAVED_ROWS + WIDE_ROWS * WIDE_PLANES;
 constexpr int SAVED_ABOVE = PLAIN_ROWS;
 constexpr int SAVED_BELOW = PLAIN_ROWS + 1;
 constexpr int MAX_BANDS = 16;
@@ -51,6 +51,7 @@ void GlowBand(const PassJob& pass, int index) {
   const int height = canvas.height;
   const unsigned sides = width == 1 ? GLOW_EDGE_LEFT | GLOW_EDGE_RIGHT : GLOW_EDGE_LEFT;
 
+  const std::ptrdiff_t planeStride = scratch.RowPixels();
   Pixel* previous = scratch.PlainRow(index, 0);
   Pixel* current = scratch.PlainRow(index, 1);
   WideChannel* wide[WIDE_ROWS];
@@ -60,19 +61,19 @@ void GlowBand(const PassJob& pass, int index) {
   if (band.savedAbove != nullptr) {
     std::copy_n(band.savedAbove, width, previous);
     if (kernel.widen != nullptr) {
-      kernel.widen(previous, width, wide[0]);
+      kernel.widen(previous, width, wide[0], planeStride);
     }
   }
   std::copy_n(canvas.Row(band.top), width, current);
   if (kernel.widen != nullptr) {
-    kernel.widen(current, width, wide[1]);
+    kernel.widen(current, width, wide[1], planeStride);
   }
   for (int y = band.top; y < band.bottom; ++y) {
     const bool hasAbove = y > 0;
     const bool hasBelow = y < height - 1;
     const Pixel* below = y + 1 < band.bottom ? canvas.Row(y + 1) : band.savedBelow;
     if (kernel.widen != nullptr && hasBelow) {
-      kernel.widen(below, width, wide[2]);
+      kernel.widen(below, width, wide[2], planeStride);
     }
     const unsigned vertical = (hasAbove ? 0u : GLOW_EDGE_TOP) | (hasBelow ? 0u : GLOW_EDGE_BOTTOM);
     const GlowRowJob job{
@@ -82,6 +83,7 @@ void GlowBand(const PassJob& pass, int index) {
         hasAbove ? wide[0] : wide[1],
         wide[1],
         hasBelow ? wide[2] : wide[1],
+        planeStride,
         canvas.Row(y),
         width,
         &pass.weights->byEdges[vertical | sides],
@@ -139,9 +141,9 @@ Pixel* GlowScratch::PlainRow(int band, int index) const {
 }
 
 WideChannel* GlowScratch::WideRow(int band, int index) const {
-  // A widened pixel takes the room of WIDE_CHANNELS_PER_PIXEL plain ones.
+  // Each plane of floats takes the room of one plain row.
   return reinterpret_cast<WideChannel*>(
-      PlainRow(band, PLAIN_ROWS + SAVED_ROWS + WIDE_CHANNELS_PER_PIXEL * index));
+      PlainRow(band, PLAIN_ROWS + SAVED_ROWS + WIDE_PLANES * index));
 }
 
 bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, double centerAlpha,

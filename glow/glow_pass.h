@@ -29,6 +29,7 @@ class GlowScratch {
   bool Reserve(int width, int bands = 1) noexcept;
 
   int Bands() const { return m_bands; }
+  std::ptrdiff_t RowPixels() const { return m_rowPixels; }
   Pixel* PlainRow(int band, int index) const;
   WideChannel* WideRow(int band, int index) const;
   WorkerPool* Workers() const { return m_workers.get(); }

@@ -1,6 +1,7 @@
 // One row of the fused glow pass: the seam where the vector kernels plug in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "glow/glow_weights.h"
@@ -14,7 +15,10 @@ namespace glow {
 // give the scalar result bit for bit. The weights are given to them pre-scaled by 2^−16, which
 // only moves the exponent.
 using WideChannel = float;
-inline constexpr int WIDE_CHANNELS_PER_PIXEL = 4;
+
+// A widened row is planar, blue, green and red planes one after another, so that the unused
+// fourth byte costs no arithmetic and neighbours along the row sit side by side.
+inline constexpr int WIDE_PLANES = 3;
 
 // The three source rows around the row being written, as they were before the pass. Where the
 // row above or below does not exist, pass the row itself: its kernels give that side weight 0.
@@ -26,7 +30,8 @@ struct GlowRowJob {
   const WideChannel* wideAbove;
   const WideChannel* wideRow;
   const WideChannel* wideBelow;
-  Pixel* out;  // may not alias the source rows
+  std::ptrdiff_t widePlaneStride;  // floats from one plane to the next
+  Pixel* out;                      // may not alias the source rows
   int width;
   const GlowKernel* first;     // x = 0 (left and right edge at once when width is 1)
   const GlowKernel* interior;  // 0 < x < width − 1
@@ -34,28 +39,28 @@ struct GlowRowJob {
 };
 
 using GlowRowFn = void (*)(const GlowRowJob& job);
-using WidenRowFn = void (*)(const Pixel* source, int width, WideChannel* wide);
-
-// The interior weights scaled by 2^−16, as the vector kernels multiply them.
-inline float ScaledWeight(const GlowKernel& kernel, int index) {
-  return static_cast<float>(kernel.weights[index]) * (1.0f / (1 << GLOW_WEIGHT_SHIFT));
-}
+using WidenRowFn = void (*)(const Pixel* source, int width, WideChannel* wide,
+                            std::ptrdiff_t planeStride);
 
 // Pixels [begin, end) of the row, one at a time, from the plain rows. Every kernel gives exactly
 // what this gives.
 void GlowSpanScalar(const GlowRowJob& job, int begin, int end);
 void GlowRowScalar(const GlowRowJob& job);
 
-// Widens `width` pixels into `width` × 4 float channels.
-void WidenRow(const Pixel* source, int width, WideChannel* wide);
+// Widens `width` pixels into three planes of `width` floats.
+void WidenRow(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride);
 
+// Each vector kernel lives in a file built for its instruction set and calls nothing inline
+// from shared headers, so that no copy of a shared function built with wider instructions can be
+// picked for a processor without them.
 #if defined(__x86_64__) || defined(_M_X64)
 #define QUORVEL_GLOW_X86 1
 void GlowRowSse2(const GlowRowJob& job);
 void GlowRowAvx2(const GlowRowJob& job);
 void GlowRowAvx512(const GlowRowJob& job);
-void WidenRowSse2(const Pixel* source, int width, WideChannel* wide);
-void WidenRowAvx2(const Pixel* source, int width, WideChannel* wide);
+void WidenRowSse2(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride);
+void WidenRowAvx2(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride);
+void WidenRowAvx512(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride);
 #endif
 
 }  // namespace glow

@@ -1,56 +1,56 @@
-// The glow row with AVX2 and FMA, eight pixels a step, two pixels to a vector; the same exact
-// float arithmetic as the SSE2 row.
+// The glow row with AVX2 and FMA, eight pixels a step; the same exact arithmetic as the SSE2 row.
 #include <immintrin.h>
 
 #include "glow/glow_row.h"
 
 namespace glow {
 
-void WidenRowAvx2(const Pixel* source, int width, WideChannel* wide) {
+void WidenRowAvx2(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride) {
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
   int x = 0;
-  for (; x + 2 <= width; x += 2) {
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + x));
-    _mm256_storeu_ps(wide + x * WIDE_CHANNELS_PER_PIXEL,
-                     _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)));
+  for (; x + 8 <= width; x += 8) {
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x));
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      const __m256i channel = _mm256_and_si256(_mm256_srli_epi32(pixels, 8 * plane), byteMask);
+      _mm256_storeu_ps(wide + plane * planeStride + x, _mm256_cvtepi32_ps(channel));
+    }
   }
-  WidenRow(source + x, width - x, wide + x * WIDE_CHANNELS_PER_PIXEL);
+  for (; x < width; ++x) {
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      wide[plane * planeStride + x] = static_cast<float>((source[x] >> (8 * plane)) & 0xFF);
+    }
+  }
 }
 
 void GlowRowAvx2(const GlowRowJob& job) {
-  constexpr int PIXELS_PER_VECTOR = 2;
-  constexpr int VECTORS = 4;
-  constexpr int STEP = PIXELS_PER_VECTOR * VECTORS;
+  constexpr int STEP = 8;
   const int width = job.width;
+  const std::ptrdiff_t planeStride = job.widePlaneStride;
   __m256 weights[9];
   for (int i = 0; i < 9; ++i) {
-    weights[i] = _mm256_set1_ps(ScaledWeight(*job.interior, i));
+    weights[i] = _mm256_set1_ps(job.interior->scaledWeights[i]);
   }
-  const __m256i keepRgb = _mm256_set1_epi32(static_cast<int>(PIXEL_RGB_MASK));
-  // The packs work within 128-bit halves and leave pixels 0 2 4 6 1 3 5 7.
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
 
   GlowSpanScalar(job, 0, 1);
   int x = 1;
   for (; x + STEP <= width - 1; x += STEP) {
-    __m256i sums[VECTORS];
-    for (int v = 0; v < VECTORS; ++v) {
-      __m256 sum = _mm256_setzero_ps();
+    __m256i channels[WIDE_PLANES];
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      __m256 rowSums[3];
       for (int oy = 0; oy < 3; ++oy) {
-        const WideChannel* source =
-            rows[oy] + (x + v * PIXELS_PER_VECTOR - 1) * WIDE_CHANNELS_PER_PIXEL;
-        for (int ox = 0; ox < 3; ++ox) {
-          const __m256 value = _mm256_loadu_ps(source + ox * WIDE_CHANNELS_PER_PIXEL);
-          sum = _mm256_fmadd_ps(value, weights[oy * 3 + ox], sum);
-        }
+        const WideChannel* source = rows[oy] + plane * planeStride + x - 1;
+        __m256 sum = _mm256_mul_ps(_mm256_loadu_ps(source), weights[oy * 3]);
+        sum = _mm256_fmadd_ps(_mm256_loadu_ps(source + 1), weights[oy * 3 + 1], sum);
+        rowSums[oy] = _mm256_fmadd_ps(_mm256_loadu_ps(source + 2), weights[oy * 3 + 2], sum);
       }
-      sums[v] = _mm256_cvttps_epi32(sum);
+      channels[plane] =
+          _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(rowSums[0], rowSums[1]), rowSums[2]));
     }
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(sums[0], sums[1]),
-                                               _mm256_packs_epi32(sums[2], sums[3]));
-    const __m256i ordered = _mm256_permutevar8x32_epi32(packed, order);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.out + x),
-                        _mm256_and_si256(ordered, keepRgb));
+    const __m256i pixels = _mm256_or_si256(
+        channels[0],
+        _mm256_or_si256(_mm256_slli_epi32(channels[1], 8), _mm256_slli_epi32(channels[2], 16)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.out + x), pixels);
   }
   GlowSpanScalar(job, x, width);
 }

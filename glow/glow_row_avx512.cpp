@@ -1,42 +1,57 @@
-// The glow row with AVX-512, sixteen pixels a step, four pixels to a vector; the same exact
-// float arithmetic as the SSE2 row.
+// The glow row with AVX-512, sixteen pixels a step; the same exact arithmetic as the SSE2 row.
 #include <immintrin.h>
 
 #include "glow/glow_row.h"
 
 namespace glow {
 
+void WidenRowAvx512(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride) {
+  const __m512i byteMask = _mm512_set1_epi32(0xFF);
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m512i pixels = _mm512_loadu_si512(source + x);
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      const __m512i channel =
+          _mm512_and_si512(_mm512_srli_epi32(pixels, static_cast<unsigned>(8 * plane)), byteMask);
+      _mm512_storeu_ps(wide + plane * planeStride + x, _mm512_cvtepi32_ps(channel));
+    }
+  }
+  for (; x < width; ++x) {
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      wide[plane * planeStride + x] = static_cast<float>((source[x] >> (8 * plane)) & 0xFF);
+    }
+  }
+}
+
 void GlowRowAvx512(const GlowRowJob& job) {
-  constexpr int PIXELS_PER_VECTOR = 4;
-  constexpr int VECTORS = 4;
-  constexpr int STEP = PIXELS_PER_VECTOR * VECTORS;
+  constexpr int STEP = 16;
   const int width = job.width;
+  const std::ptrdiff_t planeStride = job.widePlaneStride;
   __m512 weights[9];
   for (int i = 0; i < 9; ++i) {
-    weights[i] = _mm512_set1_ps(ScaledWeight(*job.interior, i));
+    weights[i] = _mm512_set1_ps(job.interior->scaledWeights[i]);
   }
-  const __m128i keepRgb = _mm_set1_epi32(static_cast<int>(PIXEL_RGB_MASK));
   const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
 
   GlowSpanScalar(job, 0, 1);
   int x = 1;
   for (; x + STEP <= width - 1; x += STEP) {
-    for (int v = 0; v < VECTORS; ++v) {
-      __m512 sum = _mm512_setzero_ps();
+    __m512i channels[WIDE_PLANES];
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      __m512 rowSums[3];
       for (int oy = 0; oy < 3; ++oy) {
-        const WideChannel* source =
-            rows[oy] + (x + v * PIXELS_PER_VECTOR - 1) * WIDE_CHANNELS_PER_PIXEL;
-        for (int ox = 0; ox < 3; ++ox) {
-          const __m512 value = _mm512_loadu_ps(source + ox * WIDE_CHANNELS_PER_PIXEL);
-          sum = _mm512_fmadd_ps(value, weights[oy * 3 + ox], sum);
-        }
+        const WideChannel* source = rows[oy] + plane * planeStride + x - 1;
+        __m512 sum = _mm512_mul_ps(_mm512_loadu_ps(source), weights[oy * 3]);
+        sum = _mm512_fmadd_ps(_mm512_loadu_ps(source + 1), weights[oy * 3 + 1], sum);
+        rowSums[oy] = _mm512_fmadd_ps(_mm512_loadu_ps(source + 2), weights[oy * 3 + 2], sum);
       }
-      // Sixteen channels below 256 narrow straight to the four pixels' bytes.
-      const __m128i bytes =
-          _mm512_maskz_cvtepi32_epi8(0xFFFF, _mm512_maskz_cvttps_epi32(0xFFFF, sum));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(job.out + x + v * PIXELS_PER_VECTOR),
-                       _mm_and_si128(bytes, keepRgb));
+      channels[plane] = _mm512_maskz_cvttps_epi32(
+          0xFFFF, _mm512_add_ps(_mm512_add_ps(rowSums[0], rowSums[1]), rowSums[2]));
     }
+    const __m512i pixels = _mm512_or_si512(
+        channels[0],
+        _mm512_or_si512(_mm512_slli_epi32(channels[1], 8), _mm512_slli_epi32(channels[2], 16)));
+    _mm512_storeu_si512(job.out + x, pixels);
   }
   GlowSpanScalar(job, x, width);
 }

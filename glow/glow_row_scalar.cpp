@@ -52,11 +52,11 @@ void GlowRowScalar(const GlowRowJob& job) {
   GlowSpanScalar(job, 0, job.width);
 }
 
-void WidenRow(const Pixel* source, int width, WideChannel* wide) {
-  for (int x = 0; x < width; ++x) {
-    for (int channel = 0; channel < WIDE_CHANNELS_PER_PIXEL; ++channel) {
-      wide[x * WIDE_CHANNELS_PER_PIXEL + channel] =
-          static_cast<WideChannel>(ChannelOf(source[x], channel));
+void WidenRow(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride) {
+  for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+    WideChannel* out = wide + plane * planeStride;
+    for (int x = 0; x < width; ++x) {
+      out[x] = static_cast<WideChannel>(ChannelOf(source[x], plane));
     }
   }
 }

@@ -1,55 +1,57 @@
-// The glow row with SSE2, four pixels a step: each pixel's four channels are one vector of
-// floats, and the nine neighbours' products add up exactly (see WideChannel).
+// The glow row with SSE2, four pixels a step. Each colour plane's nine products add up exactly
+// (see WideChannel); the three sums are kept apart per source row so that the additions do not
+// wait on one another.
 #include <emmintrin.h>
 
 #include "glow/glow_row.h"
 
 namespace glow {
 
-void WidenRowSse2(const Pixel* source, int width, WideChannel* wide) {
-  const __m128i zero = _mm_setzero_si128();
+void WidenRowSse2(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride) {
+  const __m128i byteMask = _mm_set1_epi32(0xFF);
   int x = 0;
   for (; x + 4 <= width; x += 4) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-    float* out = wide + x * WIDE_CHANNELS_PER_PIXEL;
-    _mm_storeu_ps(out, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
-    _mm_storeu_ps(out + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
-    _mm_storeu_ps(out + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
-    _mm_storeu_ps(out + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      const __m128i channel = _mm_and_si128(_mm_srli_epi32(pixels, 8 * plane), byteMask);
+      _mm_storeu_ps(wide + plane * planeStride + x, _mm_cvtepi32_ps(channel));
+    }
   }
-  WidenRow(source + x, width - x, wide + x * WIDE_CHANNELS_PER_PIXEL);
+  for (; x < width; ++x) {
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      wide[plane * planeStride + x] = static_cast<float>((source[x] >> (8 * plane)) & 0xFF);
+    }
+  }
 }
 
 void GlowRowSse2(const GlowRowJob& job) {
   constexpr int STEP = 4;
   const int width = job.width;
+  const std::ptrdiff_t planeStride = job.widePlaneStride;
   __m128 weights[9];
   for (int i = 0; i < 9; ++i) {
-    weights[i] = _mm_set1_ps(ScaledWeight(*job.interior, i));
+    weights[i] = _mm_set1_ps(job.interior->scaledWeights[i]);
   }
-  const __m128i keepRgb = _mm_set1_epi32(static_cast<int>(PIXEL_RGB_MASK));
   const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
 
   GlowSpanScalar(job, 0, 1);
   int x = 1;
   for (; x + STEP <= width - 1; x += STEP) {
-    __m128i sums[STEP];
-    for (int p = 0; p < STEP; ++p) {
-      __m128 sum = _mm_setzero_ps();
+    __m128i channels[WIDE_PLANES];
+    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
+      __m128 rowSums[3];
       for (int oy = 0; oy < 3; ++oy) {
-        const WideChannel* source = rows[oy] + (x + p - 1) * WIDE_CHANNELS_PER_PIXEL;
-        for (int ox = 0; ox < 3; ++ox) {
-          const __m128 value = _mm_loadu_ps(source + ox * WIDE_CHANNELS_PER_PIXEL);
-          sum = _mm_add_ps(sum, _mm_mul_ps(value, weights[oy * 3 + ox]));
-        }
+        const WideChannel* source = rows[oy] + plane * planeStride + x - 1;
+        __m128 sum = _mm_mul_ps(_mm_loadu_ps(source), weights[oy * 3]);
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(source + 1), weights[oy * 3 + 1]));
+        rowSums[oy] = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(source + 2), weights[oy * 3 + 2]));
       }
-      sums[p] = _mm_cvttps_epi32(sum);
+      channels[plane] =
+          _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(rowSums[0], rowSums[1]), rowSums[2]));
     }
-    const __m128i packed =
-        _mm_packus_epi16(_mm_packs_epi32(sums[0], sums[1]), _mm_packs_epi32(sums[2], sums[3]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(job.out + x), _mm_and_si128(packed, keepRgb));
+    const __m128i pixels = _mm_or_si128(
+        channels[0], _mm_or_si128(_mm_slli_epi32(channels[1], 8), _mm_slli_epi32(channels[2], 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(job.out + x), pixels);
   }
   GlowSpanScalar(job, x, width);
 }

@@ -53,6 +53,10 @@ GlowKernel KernelFor(const CentreLayer& centre, const std::array<GlowTap, GLOW_T
     const Wide roundedUp = (scaled + denominator - 1) / denominator;
     kernel.weights[layers[k].index] += static_cast<std::uint32_t>(roundedUp);
   }
+  for (int i = 0; i < 9; ++i) {
+    kernel.scaledWeights[i] =
+        static_cast<float>(kernel.weights[i]) * (1.0f / (1u << GLOW_WEIGHT_SHIFT));
+  }
   return kernel;
 }
 

@@ -39,6 +39,9 @@ unsigned EdgesOf(int x, int y, int width, int height);
 // offset (ox, oy). A neighbour that lies outside the canvas always has weight 0.
 struct GlowKernel {
   std::array<std::uint32_t, 9> weights{};
+  // The same scaled by 2^−GLOW_WEIGHT_SHIFT, for the vector kernels. A plain array, so that code
+  // built for wider instruction sets needs no shared inline helper to read it.
+  float scaledWeights[9] = {};
 };
 
 struct GlowWeights {
