@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
 #include "glow/glow_taps.h"
 #include "glow/glow_weights.h"
@@ -81,18 +82,14 @@ TEST(GlowWeights, CentreCopyThresholds) {
   }
 }
 
-// Runs the fused pass and the exact nine-blend sequence on the same picture and checks that
-// every channel of every pixel is within one step; returns the largest deviation seen.
-double ExpectFusedWithinOneOfExact(ConstSurfaceView original, double centerAlpha,
-                                   double edgeAlpha) {
-  Surface fused = CopyOf(original);
-  EXPECT_TRUE(ApplyGlow(fused.View(), centerAlpha, edgeAlpha));
-  const std::vector<ExactPixel> exact = ExactNineBlendGlow(original, centerAlpha, edgeAlpha);
+// The largest |fused − exact| over every channel; fails each channel more than one step off.
+double LargestDeviation(ConstSurfaceView original, ConstSurfaceView fused,
+                        const std::vector<ExactPixel>& exact) {
   double largest = 0.0;
   int failures = 0;
   for (int y = 0; y < original.height; ++y) {
     for (int x = 0; x < original.width; ++x) {
-      const Pixel actual = fused.View().At(x, y);
+      const Pixel actual = fused.At(x, y);
       const ExactPixel& expected = exact[static_cast<size_t>(y) * original.width + x];
       for (int channel = 0; channel < 3; ++channel) {
         const int value = ChannelOf(actual, channel);
@@ -108,9 +105,26 @@ double ExpectFusedWithinOneOfExact(ConstSurfaceView original, double centerAlpha
   return largest;
 }
 
+// Runs the fused pass with every kernel and the exact nine-blend sequence on the same picture
+// and checks that every channel of every pixel is within one step; returns the largest
+// deviation seen.
+double ExpectFusedWithinOneOfExact(ConstSurfaceView original, double centerAlpha,
+                                   double edgeAlpha) {
+  const std::vector<ExactPixel> exact = ExactNineBlendGlow(original, centerAlpha, edgeAlpha);
+  double largest = 0.0;
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    SCOPED_TRACE(kernel.name);
+    Surface fused = CopyOf(original);
+    GlowScratch scratch;
+    EXPECT_TRUE(ApplyGlowWith(kernel, 1, fused.View(), centerAlpha, edgeAlpha, scratch));
+    largest = std::max(largest, LargestDeviation(original, fused.ConstView(), exact));
+  }
+  return largest;
+}
+
 TEST(GlowPass, FusedPassStaysWithinOneOfExactNineBlendsAtEverySize) {
-  const Size sizes[] = {{1, 1}, {1, 7},  {9, 1},   {2, 2},  {3, 3},
-                        {5, 4}, {17, 3}, {31, 29}, {64, 2}, {2, 33}};
+  const Size sizes[] = {{1, 1},  {1, 7},   {9, 1},  {2, 2},  {3, 3},  {5, 4},
+                        {17, 3}, {31, 29}, {64, 2}, {2, 33}, {101, 6}};
   double largest = 0.0;
   std::uint32_t seed = 1;
   for (const Size size : sizes) {
