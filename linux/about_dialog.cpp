@@ -1,0 +1,89 @@
+#include "linux/about_dialog.h"
+
+#include "linux/help.h"
+#include "linux/texts.h"
+
+namespace quorvel {
+namespace {
+
+gboolean CloseWindow(GtkWidget* widget, GVariant*, gpointer) {
+  gtk_window_close(GTK_WINDOW(widget));
+  return TRUE;
+}
+
+gboolean OpenHelp(GtkWidget* widget, GVariant*, gpointer) {
+  ShowHelp(GTK_WINDOW(widget));
+  return TRUE;
+}
+
+void OnOkClicked(GtkButton*, gpointer window) {
+  gtk_window_close(GTK_WINDOW(window));
+}
+
+GtkWidget* MakeLabel(const char* text) {
+  GtkWidget* const label = gtk_label_new(text);  // plain text: no mnemonic, no markup
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  return label;
+}
+
+}  // namespace
+
+GtkWidget* CAboutDialog::Show(GtkWindow* owner) {
+  GtkWidget* const window = gtk_window_new();
+  GtkWindow* const about = GTK_WINDOW(window);
+  gtk_window_set_title(about, ABOUT_TITLE);
+  gtk_window_set_modal(about, TRUE);
+  gtk_window_set_transient_for(about, owner);
+  gtk_window_set_destroy_with_parent(about, TRUE);
+  gtk_window_set_resizable(about, FALSE);
+  gtk_window_set_icon_name(about, APP_ID);
+
+  // A caption with only a close button, like the Windows box.
+  GtkWidget* const header = gtk_header_bar_new();
+  gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(header), ":close");
+  gtk_window_set_titlebar(about, header);
+
+  GtkWidget* const icon = gtk_image_new_from_icon_name(APP_ID);
+  gtk_image_set_pixel_size(GTK_IMAGE(icon), 32);
+  gtk_widget_set_valign(icon, GTK_ALIGN_START);
+
+  GtkWidget* const lines = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+  gtk_box_append(GTK_BOX(lines), MakeLabel(VERSION_LINE));
+  gtk_box_append(GTK_BOX(lines), MakeLabel(NOTICE_LINE));
+  gtk_widget_set_hexpand(lines, TRUE);
+
+  GtkWidget* const ok = gtk_button_new_with_label(OK_TEXT);
+  gtk_widget_set_valign(ok, GTK_ALIGN_START);
+  gtk_widget_set_size_request(ok, 80, -1);
+  g_signal_connect(ok, "clicked", G_CALLBACK(OnOkClicked), window);
+
+  GtkWidget* const content = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+  gtk_widget_set_margin_top(content, 16);
+  gtk_widget_set_margin_bottom(content, 20);
+  gtk_widget_set_margin_start(content, 18);
+  gtk_widget_set_margin_end(content, 12);
+  gtk_box_append(GTK_BOX(content), icon);
+  gtk_box_append(GTK_BOX(content), lines);
+  gtk_box_append(GTK_BOX(content), ok);
+  gtk_window_set_child(about, content);
+
+  // "确定" is the default button and has the focus, so Enter presses it.
+  gtk_window_set_default_widget(about, ok);
+  gtk_window_set_focus(about, ok);
+
+  GtkEventController* const keys = gtk_shortcut_controller_new();
+  gtk_shortcut_controller_add_shortcut(
+      GTK_SHORTCUT_CONTROLLER(keys),
+      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
+                       gtk_callback_action_new(&CloseWindow, nullptr, nullptr)));
+  gtk_shortcut_controller_add_shortcut(
+      GTK_SHORTCUT_CONTROLLER(keys),
+      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_F1, GdkModifierType(0)),
+                       gtk_callback_action_new(&OpenHelp, nullptr, nullptr)));
+  gtk_widget_add_controller(window, keys);
+
+  gtk_window_present(about);
+  return window;
+}
+
+}  // namespace quorvel

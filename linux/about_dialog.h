@@ -1,0 +1,17 @@
+// The About box: a modal window over the main window with the program's icon, its name and
+// version, the notice line and a default button "确定". Enter, Esc, the close button and the
+// button close it; the animation behind it goes on.
+#pragma once
+
+#include <gtk/gtk.h>
+
+namespace quorvel {
+
+class CAboutDialog {
+ public:
+  // Opens a new About box over `owner` and returns its window. Nothing is remembered between
+  // openings: each one is built afresh and destroyed when it closes.
+  static GtkWidget* Show(GtkWindow* owner);
+};
+
+}  // namespace quorvel

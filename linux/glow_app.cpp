@@ -1,0 +1,27 @@
+#include "linux/glow_app.h"
+
+#include "linux/glow_window.h"
+#include "linux/texts.h"
+
+namespace quorvel {
+
+CGlowApp::CGlowApp(gint64 started)
+    : m_app(
+          GObjectRef<GtkApplication>::Adopt(gtk_application_new(APP_ID, G_APPLICATION_NON_UNIQUE))),
+      m_started(started) {
+  g_signal_connect(m_app.Get(), "activate", G_CALLBACK(&CGlowApp::OnActivate), this);
+}
+
+int CGlowApp::Run(const char* programName) {
+  // The program reads no command line, like the Windows one: only its name goes on.
+  char* argv[] = {const_cast<char*>(programName), nullptr};
+  return g_application_run(G_APPLICATION(m_app.Get()), 1, argv);
+}
+
+void CGlowApp::OnActivate(GApplication* app, gpointer self) {
+  RunGuarded("activate", [&] {
+    CGlowWindow::Create(GTK_APPLICATION(app), static_cast<CGlowApp*>(self)->m_started);
+  });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,28 @@
+// The application object: a GtkApplication that is never unique, so every start is an
+// independent instance whether or not a session bus is there. Its activation builds the one
+// main window; the program ends when that window closes.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "linux/gtk_handle.h"
+
+namespace quorvel {
+
+class CGlowApp {
+ public:
+  explicit CGlowApp(gint64 started);
+
+  // Runs the application until its window closes; returns the process's exit status.
+  int Run(const char* programName);
+
+  GtkApplication* Application() const { return m_app.Get(); }
+
+ private:
+  static void OnActivate(GApplication* app, gpointer self);
+
+  GObjectRef<GtkApplication> m_app;
+  gint64 m_started;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,135 @@
+#include "linux/glow_window.h"
+
+#include <string>
+
+#include "glow/random.h"
+#include "linux/about_dialog.h"
+#include "linux/help.h"
+#include "linux/texts.h"
+
+namespace quorvel {
+namespace {
+
+constexpr const char* OBJECT_KEY = "quorvel-glow-window";
+
+gboolean CloseWindow(GtkWidget* widget, GVariant*, gpointer) {
+  gtk_window_close(GTK_WINDOW(widget));
+  return TRUE;
+}
+
+gboolean OpenHelp(GtkWidget* widget, GVariant*, gpointer) {
+  ShowHelp(GTK_WINDOW(widget));
+  return TRUE;
+}
+
+void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action) {
+  gtk_shortcut_controller_add_shortcut(
+      keys, gtk_shortcut_new(gtk_keyval_trigger_new(keyval, GdkModifierType(0)),
+                             gtk_callback_action_new(action, nullptr, nullptr)));
+}
+
+}  // namespace
+
+CGlowWindow* CGlowWindow::Create(GtkApplication* app, gint64 started) {
+  auto* const self = new CGlowWindow(app, started);
+  gtk_window_present(self->m_window);
+  // The frame cycle starts once the window is set up, as at the end of OnInitDialog.
+  self->m_picture.Start(glow::SeedFromClock());
+  return self;
+}
+
+CGlowWindow* CGlowWindow::FromWidget(GtkWidget* window) {
+  return static_cast<CGlowWindow*>(g_object_get_data(G_OBJECT(window), OBJECT_KEY));
+}
+
+CGlowWindow::CGlowWindow(GtkApplication* app, gint64 started)
+    : m_window(GTK_WINDOW(gtk_application_window_new(app))), m_picture(started) {
+  gtk_window_set_title(m_window, MAIN_TITLE);
+  gtk_window_set_resizable(m_window, FALSE);
+  gtk_window_set_icon_name(m_window, APP_ID);
+  gtk_window_set_child(m_window, m_picture.Widget());
+  gtk_window_set_focus(m_window, m_picture.Widget());
+
+  GMenu* const menu = g_menu_new();
+  const std::string label = GtkMnemonicFromWindows(ABOUT_ITEM_TEXT);
+  g_menu_append(menu, label.c_str(), "win.about");
+  m_menu = GObjectRef<GMenuModel>::Adopt(G_MENU_MODEL(menu));
+
+  BuildTitleBar();
+  AddActions();
+  AddShortcuts();
+  AddContextMenu();
+
+  g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, this);
+  g_signal_connect(m_window, "destroy", G_CALLBACK(&CGlowWindow::OnDestroy), this);
+}
+
+CGlowWindow::~CGlowWindow() {
+  g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, nullptr);
+  if (m_contextMenu != nullptr) {
+    gtk_widget_unparent(m_contextMenu);
+  }
+}
+
+void CGlowWindow::BuildTitleBar() {
+  GtkWidget* const header = gtk_header_bar_new();
+  // The window's icon and a close button, like the Windows caption.
+  gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(header), "icon:close");
+
+  m_menuButton = gtk_menu_button_new();
+  gtk_menu_button_set_icon_name(GTK_MENU_BUTTON(m_menuButton), "open-menu-symbolic");
+  gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(m_menuButton), m_menu.Get());
+  gtk_menu_button_set_primary(GTK_MENU_BUTTON(m_menuButton), TRUE);  // F10 opens it
+  gtk_widget_set_focus_on_click(m_menuButton, FALSE);
+  gtk_widget_set_tooltip_text(m_menuButton, "Menu");
+  gtk_header_bar_pack_end(GTK_HEADER_BAR(header), m_menuButton);
+  gtk_window_set_titlebar(m_window, header);
+}
+
+void CGlowWindow::AddActions() {
+  GSimpleAction* const about = g_simple_action_new("about", nullptr);
+  g_signal_connect(about, "activate", G_CALLBACK(&CGlowWindow::OnAbout), this);
+  g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(about));
+  g_object_unref(about);
+}
+
+void CGlowWindow::AddShortcuts() {
+  GtkEventController* const keys = gtk_shortcut_controller_new();
+  GtkShortcutController* const shortcuts = GTK_SHORTCUT_CONTROLLER(keys);
+  AddKey(shortcuts, GDK_KEY_Escape, &CloseWindow);
+  AddKey(shortcuts, GDK_KEY_Return, &CloseWindow);
+  AddKey(shortcuts, GDK_KEY_KP_Enter, &CloseWindow);
+  AddKey(shortcuts, GDK_KEY_F1, &OpenHelp);
+  gtk_widget_add_controller(GTK_WIDGET(m_window), keys);
+}
+
+void CGlowWindow::AddContextMenu() {
+  m_contextMenu = gtk_popover_menu_new_from_model(m_menu.Get());
+  gtk_popover_set_has_arrow(GTK_POPOVER(m_contextMenu), FALSE);
+  gtk_widget_set_halign(m_contextMenu, GTK_ALIGN_START);
+  gtk_widget_set_parent(m_contextMenu, m_picture.Widget());
+
+  GtkGesture* const click = gtk_gesture_click_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), GDK_BUTTON_SECONDARY);
+  g_signal_connect(click, "pressed", G_CALLBACK(&CGlowWindow::OnPictureClicked), this);
+  gtk_widget_add_controller(m_picture.Widget(), GTK_EVENT_CONTROLLER(click));
+}
+
+void CGlowWindow::OnDestroy(GtkWidget*, gpointer self) {
+  delete static_cast<CGlowWindow*>(self);
+}
+
+void CGlowWindow::OnAbout(GSimpleAction*, GVariant*, gpointer self) {
+  RunGuarded("about", [&] { CAboutDialog::Show(static_cast<CGlowWindow*>(self)->m_window); });
+}
+
+void CGlowWindow::OnPictureClicked(GtkGestureClick*, int, double x, double y, gpointer self) {
+  RunGuarded("context menu", [&] {
+    GtkPopover* const popover = GTK_POPOVER(static_cast<CGlowWindow*>(self)->m_contextMenu);
+    const GdkRectangle at{static_cast<int>(x), static_cast<int>(y), 1, 1};
+    gtk_popover_set_pointing_to(popover, &at);
+    gtk_popover_popup(popover);
+  });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,55 @@
+// quorvel: the glow in a native GTK 4 window.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "linux/glow_app.h"
+#include "linux/gtk_handle.h"
+#include "linux/texts.h"
+
+namespace {
+
+// Says why no window can be shown, naming what the environment offered.
+void ReportNoDisplay() {
+  const char* const x11 = std::getenv("DISPLAY");
+  const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool none = (x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0');
+  if (none) {
+    std::fprintf(stderr,
+                 "quorvel: no display: neither DISPLAY nor WAYLAND_DISPLAY is set, so there is "
+                 "nowhere to show the window\n");
+  } else {
+    std::fprintf(stderr, "quorvel: cannot open the display (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                 x11 != nullptr ? x11 : "", wayland != nullptr ? wayland : "");
+  }
+}
+
+// GTK's accessibility needs the session bus; without one it is switched off here, with one line
+// that says why, instead of GTK's warning. GApplication reuses the same connection.
+quorvel::GObjectRef<GDBusConnection> ConnectSessionBus() {
+  GError* error = nullptr;
+  GDBusConnection* const bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) {
+    std::fprintf(stderr, "quorvel: no session bus (%s); running without accessibility\n",
+                 error != nullptr ? error->message : "unknown reason");
+    g_clear_error(&error);
+    g_setenv("GTK_A11Y", "none", FALSE);
+  }
+  return quorvel::GObjectRef<GDBusConnection>::Adopt(bus);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const gint64 started = g_get_monotonic_time();
+  g_set_application_name(quorvel::APP_NAME);
+  if (!gtk_init_check()) {
+    ReportNoDisplay();
+    return EXIT_FAILURE;
+  }
+  const quorvel::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
+  gtk_window_set_default_icon_name(quorvel::APP_ID);
+  quorvel::CGlowApp app(started);
+  return app.Run(argc > 0 ? argv[0] : "quorvel");
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Checks the desktop integration: the .desktop file, the AppStream metainfo and the manual page
+# pass their validators, `cmake --install` puts everything in place, and CPack makes a .deb.
+#
+# usage: desktop_files_test.sh SCENARIO BUILD_DIR SOURCE_DIR HAS_ICONS
+set -euo pipefail
+scenario="$1"
+build="$2"
+source="$3"
+has_icons="$4"
+app_id=org.quorvel.Quorvel
+icon_sizes="16 24 32 48 64 128 256"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-desktop.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+validate_desktop() { desktop-file-validate "$1" || fail "desktop-file-validate: $1"; }
+validate_metainfo() {
+  appstreamcli validate --no-net --explain "$1" || fail "appstreamcli validate: $1"
+}
+validate_man() {
+  # groff's warnings (-ww) must be silent, and man must render the page.
+  local warnings
+  warnings="$(groff -K utf8 -T utf8 -man -ww -z "$1" 2>&1)"
+  [ -z "$warnings" ] || fail "groff warnings for $1: $warnings"
+  local page
+  page="$(MANWIDTH=80 man -l "$1" 2>&1)"
+  grep -q "quorvel - watch a glow" <<<"$page" || fail "man cannot render $1: $page"
+}
+
+# Every file the installed tree must hold, relative to the prefix.
+expected_files() {
+  echo bin/quorvel
+  echo share/applications/$app_id.desktop
+  echo share/metainfo/$app_id.metainfo.xml
+  echo share/man/man1/quorvel.1
+  if [ "$has_icons" = ON ]; then
+    for size in $icon_sizes; do
+      echo share/icons/hicolor/${size}x${size}/apps/$app_id.png
+    done
+  fi
+}
+
+check_icon_sizes() {
+  local root="$1" size got
+  [ "$has_icons" = ON ] || { echo "no icon generator yet: icons not checked"; return 0; }
+  for size in $icon_sizes; do
+    got="$(identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png")"
+    [ "$got" = "${size}x${size}" ] || fail "the ${size}px icon is $got"
+  done
+}
+
+case "$scenario" in
+  desktop-file)
+    validate_desktop "$build/linux/$app_id.desktop"
+    ;;
+  metainfo)
+    validate_metainfo "$build/linux/$app_id.metainfo.xml"
+    ;;
+  man-page)
+    validate_man "$source/linux/data/quorvel.1"
+    ;;
+  install)
+    cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
+      { cat "$work/install.log" >&2; fail "cmake --install"; }
+    while read -r file; do
+      [ -f "$work/prefix/$file" ] || fail "not installed: $file"
+    done < <(expected_files)
+    [ -x "$work/prefix/bin/quorvel" ] || fail "bin/quorvel is not executable"
+    validate_desktop "$work/prefix/share/applications/$app_id.desktop"
+    validate_metainfo "$work/prefix/share/metainfo/$app_id.metainfo.xml"
+    validate_man "$work/prefix/share/man/man1/quorvel.1"
+    check_icon_sizes "$work/prefix"
+    find "$work/prefix" -type f | sed "s|$work/prefix/||" | sort
+    ;;
+  deb)
+    (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") \
+      >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
+    deb="$(ls "$work"/out/*.deb)"
+    echo "made $(basename "$deb")"
+    dpkg-deb --info "$deb"
+    dpkg-deb --contents "$deb" | awk '{print $6}' >"$work/contents"
+    while read -r file; do
+      grep -qx "./usr/$file" "$work/contents" || fail "not in the package: /usr/$file"
+    done < <(expected_files)
+    [ "$(dpkg-deb --field "$deb" Package)" = quorvel ] || fail "package name"
+    depends="$(dpkg-deb --field "$deb" Depends)"
+    grep -q 'libgtk-4-1' <<<"$depends" || fail "no dependency on GTK 4: $depends"
+    mkdir "$work/root"
+    dpkg-deb --extract "$deb" "$work/root"
+    validate_desktop "$work/root/usr/share/applications/$app_id.desktop"
+    check_icon_sizes "$work/root/usr"
+    ;;
+  *)
+    echo "desktop_files_test.sh: no scenario named '$scenario'" >&2
+    exit 2
+    ;;
+esac
+echo "PASS: $scenario"

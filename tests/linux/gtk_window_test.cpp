@@ -1,0 +1,259 @@
+// In-process tests of the real main window, About box and help message, run under Xvfb: they
+// build the same objects the program builds and inspect their widgets and frame counts.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "linux/about_dialog.h"
+#include "linux/glow_window.h"
+#include "linux/help.h"
+#include "linux/texts.h"
+#include "tests/linux/gtk_test_support.h"
+
+namespace quorvel {
+namespace {
+
+using test::FindAll;
+using test::FindWindowTitled;
+using test::LabelTexts;
+using test::SpinFor;
+using test::SpinUntil;
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Opens the main window, waits until it has drawn its first frame and closes it at the end.
+class GlowWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_window = CGlowWindow::Create(test::TestApplication(), g_get_monotonic_time());
+    m_widget = GTK_WIDGET(m_window->Window());
+    g_object_add_weak_pointer(G_OBJECT(m_widget), reinterpret_cast<gpointer*>(&m_widget));
+    ASSERT_TRUE(SpinUntil([&] { return m_window->Picture().FramesDrawn() >= 1; }))
+        << "the window drew no frame";
+  }
+  void TearDown() override {
+    for (GtkWindow* other = FindWindowTitled(ABOUT_TITLE); other != nullptr;
+         other = FindWindowTitled(ABOUT_TITLE)) {
+      gtk_window_destroy(other);
+    }
+    if (m_widget != nullptr) {
+      gtk_window_destroy(GTK_WINDOW(m_widget));
+    }
+    SpinUntil([&] { return m_widget == nullptr; });
+  }
+
+  std::uint64_t Frames() const { return m_window->Picture().FramesDrawn(); }
+
+  // Opens the About box through the menu's action, as choosing the menu item does.
+  GtkWindow* OpenAbout() {
+    gtk_widget_activate_action(m_widget, "win.about", nullptr);
+    GtkWindow* about = nullptr;
+    SpinUntil([&] { return (about = FindWindowTitled(ABOUT_TITLE)) != nullptr; });
+    return about;
+  }
+
+  CGlowWindow* m_window = nullptr;
+  GtkWidget* m_widget = nullptr;  // cleared when GTK destroys the window
+};
+
+TEST(MenuText, WindowsMnemonicBecomesGtkMnemonic) {
+  EXPECT_EQ(GtkMnemonicFromWindows("关于 Quorvel(&A)..."), "关于 Quorvel(_A)...");
+  EXPECT_EQ(GtkMnemonicFromWindows("Fish && Chips"), "Fish & Chips");
+  EXPECT_EQ(GtkMnemonicFromWindows("snake_case &x"), "snake__case _x");
+  EXPECT_EQ(GtkMnemonicFromWindows("trailing &"), "trailing &");
+}
+
+TEST_F(GlowWindowTest, IsTitledQuorvelAndNotResizable) {
+  EXPECT_STREQ(gtk_window_get_title(m_window->Window()), "Quorvel");
+  EXPECT_FALSE(gtk_window_get_resizable(m_window->Window()));
+  EXPECT_STREQ(gtk_window_get_icon_name(m_window->Window()), APP_ID);
+  EXPECT_TRUE(gtk_widget_get_mapped(m_widget));
+}
+
+// The icons are compiled into the program, so they are found even with no icon theme installed
+// (the test runs with whatever XDG_DATA_DIRS it is given).
+TEST_F(GlowWindowTest, ProgramIconIsFoundInsideTheProgram) {
+  if (!QUORVEL_TEST_HAS_ICONS) {
+    GTEST_SKIP() << "built without the icon generator";
+  }
+  GtkIconTheme* const theme = gtk_icon_theme_get_for_display(gtk_widget_get_display(m_widget));
+  ASSERT_TRUE(gtk_icon_theme_has_icon(theme, APP_ID));
+  for (const int size : {16, 32, 48, 256}) {
+    GtkIconPaintable* const icon = gtk_icon_theme_lookup_icon(
+        theme, APP_ID, nullptr, size, 1, GTK_TEXT_DIR_NONE, GtkIconLookupFlags(0));
+    GFile* const file = gtk_icon_paintable_get_file(icon);
+    ASSERT_NE(file, nullptr);
+    char* const uri = g_file_get_uri(file);
+    EXPECT_TRUE(g_str_has_prefix(uri, "resource:///org/quorvel/Quorvel/icons/")) << uri;
+    EXPECT_EQ(gdk_paintable_get_intrinsic_width(GDK_PAINTABLE(icon)), size);
+    g_free(uri);
+    g_object_unref(file);
+    g_object_unref(icon);
+  }
+}
+
+TEST_F(GlowWindowTest, PictureHasTheMainWindowClientSize) {
+  GtkWidget* const picture = m_window->Picture().Widget();
+  EXPECT_EQ(gtk_widget_get_width(picture), 768);
+  EXPECT_EQ(gtk_widget_get_height(picture), 348);
+  const glow::SurfaceView canvas = m_window->Picture().Cycle().Canvas();
+  EXPECT_EQ(canvas.width, 768);
+  EXPECT_EQ(canvas.height, 348);
+}
+
+TEST_F(GlowWindowTest, CanvasChangesBetweenFrames) {
+  const glow::SurfaceView canvas = m_window->Picture().Cycle().Canvas();
+  auto snapshot = [&] {
+    std::vector<glow::Pixel> pixels;
+    for (int y = 0; y < canvas.height; ++y) {
+      pixels.insert(pixels.end(), canvas.Row(y), canvas.Row(y) + canvas.width);
+    }
+    return pixels;
+  };
+  const std::uint64_t before = Frames();
+  const std::vector<glow::Pixel> first = snapshot();
+  ASSERT_TRUE(SpinUntil([&] { return Frames() >= before + 3; }));
+  EXPECT_NE(snapshot(), first);
+}
+
+TEST_F(GlowWindowTest, TicksBeforeADrawCollapseIntoOneFrame) {
+  GtkWidget* const picture = m_window->Picture().Widget();
+  // Let the frame clock settle, then ask for many redraws before the loop can draw once.
+  ASSERT_TRUE(SpinUntil([&] { return !gtk_widget_get_mapped(picture) || Frames() >= 2; }));
+  const std::uint64_t before = Frames();
+  for (int i = 0; i < 5; ++i) {
+    gtk_widget_queue_draw(picture);
+  }
+  ASSERT_TRUE(SpinUntil([&] { return Frames() > before; }));
+  EXPECT_EQ(Frames(), before + 1);
+}
+
+TEST_F(GlowWindowTest, AnimatesAtAboutTenFramesASecond) {
+  const std::uint64_t before = Frames();
+  SpinFor(2000);
+  const std::uint64_t drawn = Frames() - before;
+  EXPECT_GE(drawn, 10u) << "the animation is too slow";
+  EXPECT_LE(drawn, 24u) << "frames are drawn faster than the 100 ms timer asks";
+}
+
+TEST_F(GlowWindowTest, MenuHoldsTheAboutItemWithItsMnemonic) {
+  GMenuModel* const menu = m_window->Menu();
+  ASSERT_EQ(g_menu_model_get_n_items(menu), 1);
+  char* label = nullptr;
+  char* action = nullptr;
+  ASSERT_TRUE(g_menu_model_get_item_attribute(menu, 0, G_MENU_ATTRIBUTE_LABEL, "s", &label));
+  ASSERT_TRUE(g_menu_model_get_item_attribute(menu, 0, G_MENU_ATTRIBUTE_ACTION, "s", &action));
+  EXPECT_STREQ(label, "关于 Quorvel(_A)...");
+  EXPECT_STREQ(action, "win.about");
+  g_free(label);
+  g_free(action);
+
+  // The header bar's menu button and the picture's right-click menu offer the same menu.
+  EXPECT_EQ(gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(m_window->MenuButton())), menu);
+  EXPECT_EQ(gtk_popover_menu_get_menu_model(GTK_POPOVER_MENU(m_window->ContextMenu())), menu);
+  EXPECT_EQ(gtk_widget_get_ancestor(m_window->MenuButton(), GTK_TYPE_HEADER_BAR),
+            gtk_window_get_titlebar(m_window->Window()));
+  EXPECT_EQ(gtk_widget_get_parent(m_window->ContextMenu()), m_window->Picture().Widget());
+}
+
+TEST_F(GlowWindowTest, AboutShowsItsTitleIconTextsAndDefaultButton) {
+  GtkWindow* const about = OpenAbout();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(gtk_window_get_modal(about));
+  EXPECT_EQ(gtk_window_get_transient_for(about), m_window->Window());
+  EXPECT_FALSE(gtk_window_get_resizable(about));
+
+  const std::vector<std::string> texts = LabelTexts(GTK_WIDGET(about));
+  EXPECT_TRUE(Contains(texts, "关于 Quorvel"));  // the title, in the header bar
+  EXPECT_TRUE(Contains(texts, "Quorvel Version 1.0"));
+  EXPECT_TRUE(Contains(texts, NOTICE_LINE));
+  EXPECT_TRUE(Contains(texts, "确定"));
+
+  const std::vector<GtkWidget*> images = FindAll(gtk_window_get_child(about), GTK_TYPE_IMAGE);
+  ASSERT_FALSE(images.empty());
+  EXPECT_STREQ(gtk_image_get_icon_name(GTK_IMAGE(images.front())), APP_ID);
+
+  GtkWidget* const button = gtk_window_get_default_widget(about);
+  ASSERT_NE(button, nullptr);
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button)), "确定");
+  EXPECT_EQ(gtk_window_get_focus(about), button);
+}
+
+TEST_F(GlowWindowTest, AboutButtonClosesItAndTheAnimationGoesOn) {
+  GtkWindow* const about = OpenAbout();
+  ASSERT_NE(about, nullptr);
+  const std::uint64_t whileOpen = Frames();
+  ASSERT_TRUE(SpinUntil([&] { return Frames() >= whileOpen + 3; }))
+      << "the animation stopped behind the About box";
+
+  gtk_widget_activate(gtk_window_get_default_widget(about));
+  ASSERT_TRUE(SpinUntil([] { return FindWindowTitled(ABOUT_TITLE) == nullptr; }));
+  const std::uint64_t afterClose = Frames();
+  EXPECT_TRUE(SpinUntil([&] { return Frames() >= afterClose + 2; }));
+  EXPECT_TRUE(gtk_widget_get_visible(m_widget));
+}
+
+TEST_F(GlowWindowTest, AboutCloseRequestClosesIt) {
+  GtkWindow* const about = OpenAbout();
+  ASSERT_NE(about, nullptr);
+  gtk_window_close(about);  // what the close button does
+  EXPECT_TRUE(SpinUntil([] { return FindWindowTitled(ABOUT_TITLE) == nullptr; }));
+}
+
+TEST_F(GlowWindowTest, AboutOpenedTwiceShowsTheSameContent) {
+  GtkWindow* about = OpenAbout();
+  ASSERT_NE(about, nullptr);
+  const std::vector<std::string> first = LabelTexts(GTK_WIDGET(about));
+  gtk_window_close(about);
+  ASSERT_TRUE(SpinUntil([] { return FindWindowTitled(ABOUT_TITLE) == nullptr; }));
+  about = OpenAbout();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(LabelTexts(GTK_WIDGET(about)), first);
+}
+
+TEST_F(GlowWindowTest, CloseRequestDestroysTheWindow) {
+  gtk_window_close(m_window->Window());  // what Enter, Esc and the close button do
+  EXPECT_TRUE(SpinUntil([&] { return m_widget == nullptr; }));
+}
+
+TEST_F(GlowWindowTest, HelpFailureShowsTheMessage) {
+  GtkWidget* const message = ShowHelpFailedMessage(m_window->Window());
+  ASSERT_TRUE(SpinUntil([&] { return gtk_widget_get_mapped(message); }));
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(message)), "Quorvel");
+  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(message)));
+  EXPECT_TRUE(Contains(LabelTexts(message), "Failed to launch help."));
+  gtk_window_destroy(GTK_WINDOW(message));
+}
+
+// Run with no help viewer installed (the test sets an empty XDG_DATA_DIRS): F1's request fails
+// and the message appears.
+TEST_F(GlowWindowTest, HelpWithoutViewerShowsTheMessage) {
+  if (g_getenv("QUORVEL_TEST_NO_HELP_VIEWER") == nullptr) {
+    GTEST_SKIP() << "needs an environment without help viewers";
+  }
+  ShowHelp(m_window->Window());
+  GtkWindow* message = nullptr;
+  ASSERT_TRUE(SpinUntil([&] {
+    return (message = test::FindWindowShowing(HELP_FAILED_TEXT)) != nullptr;
+  })) << "no message after a failed help request";
+  EXPECT_EQ(gtk_window_get_transient_for(message), m_window->Window());
+  gtk_window_destroy(message);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check()) {
+    std::fprintf(stderr, "gtk_window_tests: no display (run under xvfb-run-test)\n");
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# With no display to show it on, quorvel says so on standard error and exits with status 1,
+# quickly, whatever the environment points at.
+#
+# usage: no_display_test.sh QUORVEL
+set -euo pipefail
+quorvel="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-nodisplay.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+# Runs quorvel with the given environment changes; expects status 1 and `pattern` on stderr.
+expect_refusal() {
+  local pattern="$1" status=0
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout 30 "$quorvel" >"$work/out" 2>"$work/err" \
+    </dev/null || status=$?
+  if [ "$status" -ne 1 ]; then
+    echo "FAIL: status $status (want 1) with $*" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
+  if ! grep -q "$pattern" "$work/err"; then
+    echo "FAIL: no message matching '$pattern' with $*:" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
+  echo "with ${*:-nothing set}: $(grep "$pattern" "$work/err")"
+}
+
+expect_refusal "quorvel: no display"
+# A display that does not exist, and a Wayland socket that does not exist.
+expect_refusal "quorvel: cannot open the display" DISPLAY=:4242 XAUTHORITY="$work/none"
+expect_refusal "quorvel: cannot open the display" WAYLAND_DISPLAY="$work/no-such-socket"
+# No session bus either.
+expect_refusal "quorvel: no display" -u DBUS_SESSION_BUS_ADDRESS
+echo "PASS"

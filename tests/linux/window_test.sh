@@ -1,0 +1,347 @@
+#!/usr/bin/env bash
+# Drives the real quorvel program from outside under Xvfb, as a user would: X tools find its
+# windows, read their names and hints, take screenshots, press keys and click.
+#
+# usage: window_test.sh QUORVEL SCENARIO   (run inside xvfb-run-test; scenarios below)
+set -euo pipefail
+
+quorvel="$1"
+scenario="$2"
+TIMEOUT=20  # seconds for anything to happen; a healthy run takes a fraction of it
+PICTURE_W=768
+PICTURE_H=348
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-window.XXXXXX")"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do
+    [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+note() { echo "$*"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Starts quorvel with extra environment assignments (env's syntax); sets $pid. Its output goes
+# to $work/<n>.log, listed in logs[pid].
+declare -A logs
+start_quorvel() {
+  local log="$work/${#pids[@]}.log"
+  env "$@" G_MESSAGES_DEBUG=Quorvel "$quorvel" >"$log" 2>&1 </dev/null &
+  pid=$!
+  pids+=("$pid")
+  logs[$pid]="$log"
+}
+
+# Polls COMMAND... until it prints something non-empty; prints that. Fails after TIMEOUT.
+poll_output() {
+  local what="$1"
+  shift
+  local deadline=$(($(now_ms) + TIMEOUT * 1000)) out
+  while :; do
+    out="$("$@" 2>/dev/null || true)"
+    [ -n "$out" ] && { echo "$out"; return 0; }
+    [ "$(now_ms)" -lt "$deadline" ] || fail "timed out waiting for $what"
+    sleep 0.05
+  done
+}
+
+# The visible window of process $1 whose name is exactly $2.
+find_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+}
+wait_window() { poll_output "window '$2'" find_window "$1" "$2"; }
+wait_no_window() {
+  local deadline=$(($(now_ms) + TIMEOUT * 1000))
+  while [ -n "$(find_window "$1" "$2")" ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "window '$2' did not close"
+    sleep 0.05
+  done
+}
+
+# Waits for process $1 to end; fails unless its status is 0.
+wait_exit_0() {
+  local deadline=$(($(now_ms) + TIMEOUT * 1000)) status=0
+  while kill -0 "$1" 2>/dev/null; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "process $1 did not end"
+    sleep 0.05
+  done
+  wait "$1" || status=$?
+  [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
+  grep -E "CRITICAL|ERROR|Segmentation" "${logs[$1]}" && fail "process $1 reported errors"
+  return 0
+}
+
+# Without a window manager nobody gives a window the keyboard focus: give it, then type.
+press() {
+  timeout 10 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+  xdotool key "$2"
+}
+
+geometry() { xdotool getwindowgeometry --shell "$1"; }
+
+# A screenshot of the picture area: the bottom 768x348 of the window, inside its frame.
+capture_picture() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW border
+  eval "$(geometry "$1")"
+  border=$(((WIDTH - PICTURE_W) / 2))
+  import -silent -window root \
+    -crop "${PICTURE_W}x${PICTURE_H}+$((X + border))+$((Y + HEIGHT - border - PICTURE_H))" \
+    +repage "$2"
+}
+
+# Fails unless the picture of window $1 changes within TIMEOUT, and then shows colour.
+expect_animation() {
+  local deadline=$(($(now_ms) + TIMEOUT * 1000))
+  capture_picture "$1" "$work/a.png"
+  while :; do
+    capture_picture "$1" "$work/b.png"
+    local same=0
+    compare -metric AE "$work/a.png" "$work/b.png" null: 2>/dev/null || same=$?
+    [ "$same" -le 1 ] || fail "cannot compare screenshots"
+    [ "$same" -eq 0 ] || break
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the picture did not change"
+    sleep 0.1
+  done
+  # Discs are coloured: soon the picture is no longer black.
+  local brightest
+  while :; do
+    brightest="$(convert "$work/b.png" -format '%[fx:maxima]' info:)"
+    [ "$brightest" = 0 ] || break
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the picture stays black"
+    sleep 0.1
+    capture_picture "$1" "$work/b.png"
+  done
+  note "picture changes between frames; brightest channel $brightest"
+}
+
+# Starts quorvel and waits for its main window: sets $pid and $win.
+main_window() {
+  start_quorvel "$@"
+  win="$(wait_window "$pid" Quorvel)"
+}
+
+close_with_escape() {
+  press "$1" Escape
+  wait_exit_0 "$2"
+}
+
+case "$scenario" in
+  title-and-size)
+    started=$(now_ms)
+    main_window
+    note "window mapped $(($(now_ms) - started)) ms after start"
+    [ "$(xprop -id "$win" _NET_WM_NAME)" = '_NET_WM_NAME(UTF8_STRING) = "Quorvel"' ] ||
+      fail "title is $(xprop -id "$win" _NET_WM_NAME)"
+    eval "$(geometry "$win")"
+    [ "$WIDTH" -ge "$PICTURE_W" ] && [ "$HEIGHT" -ge "$PICTURE_H" ] ||
+      fail "window ${WIDTH}x${HEIGHT} is smaller than the picture"
+    hints="$(xprop -id "$win" WM_NORMAL_HINTS)"
+    grep -q "minimum size: ${WIDTH} by ${HEIGHT}" <<<"$hints" &&
+      grep -q "maximum size: ${WIDTH} by ${HEIGHT}" <<<"$hints" ||
+      fail "the window is resizable: $hints"
+    # The window carries the program's icon for taskbars and window lists.
+    if [ "${QUORVEL_TEST_HAS_ICONS:-OFF}" = ON ]; then
+      icons="$(xprop -id "$win" _NET_WM_ICON)"
+      grep -q "Icon (16 x 16)" <<<"$icons" || fail "the window has no icon"
+      note "window icons: $(grep -o 'Icon ([0-9]* x [0-9]*)' <<<"$icons" | tr '\n' ' ')"
+    fi
+    # The picture fills the window inside its frame: 768x348 of it below the header bar.
+    border=$(((WIDTH - PICTURE_W) / 2))
+    [ "$border" -ge 0 ] && [ "$border" -le 30 ] || fail "unexpected frame of $border px"
+    close_with_escape "$win" "$pid"
+    ;;
+
+  pixels-change)
+    main_window
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    ;;
+
+  escape-closes)
+    main_window
+    close_with_escape "$win" "$pid"
+    ;;
+
+  enter-closes)
+    main_window
+    press "$win" Return
+    wait_exit_0 "$pid"
+    ;;
+
+  close-button-closes)
+    main_window
+    eval "$(geometry "$win")"
+    border=$(((WIDTH - PICTURE_W) / 2))
+    header=$((HEIGHT - 2 * border - PICTURE_H))
+    # The close button is the rightmost thing in the header bar.
+    xdotool mousemove --sync $((X + WIDTH - border - header / 2)) $((Y + border + header / 2))
+    xdotool click 1
+    wait_exit_0 "$pid"
+    ;;
+
+  about-from-context-menu)
+    main_window
+    eval "$(geometry "$win")"
+    click_x=$((X + WIDTH / 3))
+    click_y=$((Y + HEIGHT / 2))
+    xdotool mousemove --sync "$click_x" "$click_y" click 3
+    # The menu opens at the pointer; its one item lies just below and right of it.
+    poll_output "the context menu" bash -c \
+      "[ \$(xdotool search --onlyvisible --pid $pid | wc -l) -ge 2 ] && echo open" >/dev/null
+    xdotool mousemove --sync $((click_x + 40)) $((click_y + 22)) click 1
+    about="$(wait_window "$pid" "关于 Quorvel")"
+    grep -q _NET_WM_STATE_MODAL <<<"$(xprop -id "$about" _NET_WM_STATE)" ||
+      fail "About is not modal"
+    grep -qi "$(printf '0x%x' "$win")" <<<"$(xprop -id "$about" WM_TRANSIENT_FOR)" ||
+      fail "About does not belong to the main window"
+    # The animation goes on behind the box.
+    expect_animation "$win"
+    press "$about" Escape
+    wait_no_window "$pid" "关于 Quorvel"
+    close_with_escape "$win" "$pid"
+    ;;
+
+  about-from-header-menu)
+    main_window
+    # F10 opens the header bar's menu button; "a" is the item's mnemonic.
+    press "$win" F10
+    poll_output "the header menu" bash -c \
+      "[ \$(xdotool search --onlyvisible --pid $pid | wc -l) -ge 2 ] && echo open" >/dev/null
+    xdotool key a
+    about="$(wait_window "$pid" "关于 Quorvel")"
+    # Enter presses the default button "确定".
+    press "$about" Return
+    wait_no_window "$pid" "关于 Quorvel"
+    # Opened again, its close button closes it.
+    press "$win" F10
+    poll_output "the header menu" bash -c \
+      "[ \$(xdotool search --onlyvisible --pid $pid | wc -l) -ge 2 ] && echo open" >/dev/null
+    xdotool key a
+    about="$(wait_window "$pid" "关于 Quorvel")"
+    eval "$(geometry "$about")"
+    xdotool mousemove --sync $((X + WIDTH - 28)) $((Y + 26)) click 1
+    wait_no_window "$pid" "关于 Quorvel"
+    close_with_escape "$win" "$pid"
+    ;;
+
+  two-instances)
+    start_quorvel
+    first=$pid
+    start_quorvel
+    second=$pid
+    win1="$(wait_window "$first" Quorvel)"
+    win2="$(wait_window "$second" Quorvel)"
+    [ "$win1" != "$win2" ] || fail "one window for two starts"
+    close_with_escape "$win2" "$second"
+    kill -0 "$first" 2>/dev/null || fail "closing one instance ended the other"
+    close_with_escape "$win1" "$first"
+    ;;
+
+  help-opens-viewer)
+    # A stand-in help viewer, registered as the desktop's handler of man: URIs.
+    mkdir -p "$work/data/applications" "$work/config"
+    cat >"$work/viewer" <<VIEWER
+#!/bin/sh
+echo "\$1" > "$work/opened"
+VIEWER
+    chmod +x "$work/viewer"
+    cat >"$work/data/applications/test-help-viewer.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test help viewer
+Exec=$work/viewer %u
+MimeType=x-scheme-handler/man;x-scheme-handler/help;
+DESKTOP
+    printf '[Default Applications]\nx-scheme-handler/man=test-help-viewer.desktop\n' \
+      >"$work/config/mimeapps.list"
+    main_window XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+    press "$win" F1
+    poll_output "the help viewer" cat "$work/opened" >/dev/null
+    [ "$(cat "$work/opened")" = "man:quorvel(1)" ] || fail "viewer got $(cat "$work/opened")"
+    note "F1 opened $(cat "$work/opened")"
+    close_with_escape "$win" "$pid"
+    ;;
+
+  help-without-viewer)
+    mkdir -p "$work/empty"
+    main_window XDG_DATA_DIRS="$work/empty" XDG_DATA_HOME="$work/empty" \
+      XDG_CONFIG_HOME="$work/empty"
+    press "$win" F1
+    # The message box: a second window captioned "Quorvel", modal over the main window.
+    message="$(poll_output "the help message" bash -c \
+      "for id in \$(xdotool search --onlyvisible --pid $pid --name '^Quorvel\$'); do
+         [ \$id != $win ] && echo \$id; done")"
+    grep -q _NET_WM_STATE_MODAL <<<"$(xprop -id "$message" _NET_WM_STATE)" ||
+      fail "message not modal"
+    press "$message" Return
+    poll_output "the message to close" bash -c \
+      "[ \$(xdotool search --onlyvisible --pid $pid --name '^Quorvel\$' | wc -l) -eq 1 ] && echo ok" \
+      >/dev/null
+    close_with_escape "$win" "$pid"
+    ;;
+
+  # Hostile environments: each must show the window and animate, or say clearly why not.
+  no-session-bus)
+    # Run by xvfb-run-test --no-session-bus: the bus address leads nowhere. Also try with no
+    # address at all, where GLib would try to autolaunch a bus.
+    main_window
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    main_window -u DBUS_SESSION_BUS_ADDRESS
+    close_with_escape "$win" "$pid"
+    ;;
+
+  no-icon-theme)
+    mkdir -p "$work/empty"
+    main_window XDG_DATA_DIRS="$work/empty" XDG_DATA_HOME="$work/empty"
+    expect_animation "$win"
+    press "$win" F10
+    poll_output "the header menu" bash -c \
+      "[ \$(xdotool search --onlyvisible --pid $pid | wc -l) -ge 2 ] && echo open" >/dev/null
+    xdotool key a
+    about="$(wait_window "$pid" "关于 Quorvel")"
+    press "$about" Escape
+    wait_no_window "$pid" "关于 Quorvel"
+    close_with_escape "$win" "$pid"
+    ;;
+
+  no-gpu)
+    # GTK's own choice of renderer (GL where it can, else cairo), then GL switched off, then GL
+    # asked for where there is none.
+    main_window -u GSK_RENDERER
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    main_window -u GSK_RENDERER GDK_DEBUG=gl-disable
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    main_window GSK_RENDERER=gl GDK_DEBUG=gl-disable
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    # No GL driver at all: Mesa finds none, GTK's GL renderer cannot start, cairo draws.
+    main_window -u GSK_RENDERER LIBGL_DRIVERS_PATH="$work/no-drivers"
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    ;;
+
+  *)
+    echo "window_test.sh: no scenario named '$scenario'" >&2
+    exit 2
+    ;;
+esac
+echo "PASS: $scenario"
