@@ -1,0 +1,21 @@
+// Resource and command identifiers of quorvel.exe, grouped by kind. Plain macros, because the
+// resource compiler reads this file too.
+#pragma once
+
+// Dialog templates.
+#define IDD_ABOUT 100
+#define IDD_MAIN 102
+
+// Strings.
+#define IDS_ABOUT_ITEM 101
+
+// Icons.
+#define IDI_APP 128
+
+// System-menu commands: the low four bits of a system command belong to the system.
+#define ID_SYSCMD_ABOUT 0x0010
+
+// Controls without an identifier of their own.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif

@@ -1,0 +1,125 @@
+#include "win32/app.h"
+
+#include <vector>
+
+#include "win32/commands.h"
+#include "win32/dialog.h"
+
+namespace win32 {
+
+namespace {
+
+// The one application object; set by its constructor, cleared by its destructor.
+App* g_app = nullptr;
+
+std::wstring ModulePath(HINSTANCE module) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        ::GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      return {};
+    }
+    if (length < buffer.size()) {
+      return std::wstring(buffer.data(), length);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+App::App() {
+  g_app = this;
+  AttachModule(::GetModuleHandleW(nullptr));
+}
+
+App::~App() {
+  if (g_app == this) {
+    g_app = nullptr;
+  }
+}
+
+App* App::Current() {
+  return g_app;
+}
+
+void App::AttachModule(HINSTANCE instance) {
+  m_instance = instance;
+  m_resourceModule = instance;
+  const std::wstring path = ModulePath(instance);
+  const std::size_t nameStart =
+      path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1;
+  const std::size_t dot = path.find_last_of(L'.');
+  const bool hasExtension = dot != std::wstring::npos && dot >= nameStart;
+  m_appName = path.substr(nameStart, hasExtension ? dot - nameStart : std::wstring::npos);
+  m_helpFilePath = (hasExtension ? path.substr(0, dot) : path) + L".HLP";
+}
+
+int App::Main(HINSTANCE instance, int showCommand) {
+  AttachModule(instance);
+  m_showCommand = showCommand;
+  try {
+    if (!InitInstance()) {
+      return ExitInstance();
+    }
+    return Run();
+  } catch (...) {
+    // Exceptions never leave the entry point: say so once and end.
+    DoMessageBox(nullptr, L"An unexpected error ended the program.", MB_OK | MB_ICONSTOP);
+    return -1;
+  }
+}
+
+BOOL App::InitInstance() {
+  return TRUE;
+}
+
+int App::Run() {
+  MSG message;
+  BOOL got;
+  while ((got = ::GetMessageW(&message, nullptr, 0, 0)) != 0 && got != -1) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  ExitInstance();
+  return got == 0 ? static_cast<int>(message.wParam) : -1;
+}
+
+int App::ExitInstance() {
+  return 0;
+}
+
+void App::OnHelp() {
+  // The active dialog says which help context to show; the main window stands in for it.
+  Dialog* dialog = Dialog::FromHandle(::GetActiveWindow());
+  if (dialog == nullptr) {
+    dialog = m_mainWindow;
+  }
+  const HWND window = m_mainWindow != nullptr ? m_mainWindow->Handle()
+                      : dialog != nullptr     ? dialog->Handle()
+                                              : nullptr;
+  const DWORD context = dialog != nullptr ? dialog->HelpContext() : 0;
+  if (!CallWinHelp(window, m_helpFilePath, HELP_CONTEXT, context)) {
+    DoMessageBox(window, L"Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+int App::DoMessageBox(HWND owner, const std::wstring& text, UINT type) {
+  return ::MessageBoxW(owner, text.c_str(), m_appName.c_str(), type);
+}
+
+BOOL App::CallWinHelp(HWND window, const std::wstring& helpFile, UINT command, ULONG_PTR data) {
+  return ::WinHelpW(window, helpFile.c_str(), command, data);
+}
+
+const MessageMap& App::ThisMessageMap() {
+  static constexpr MessageMap map{nullptr, {}};
+  return map;
+}
+
+HINSTANCE ResourceModule() {
+  return App::Current() != nullptr ? App::Current()->ResourceModule() : ::GetModuleHandleW(nullptr);
+}
+
+}  // namespace win32

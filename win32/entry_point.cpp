@@ -1,0 +1,10 @@
+// The program's entry point: hands the process to the one application object.
+#include "win32/app.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  win32::App* app = win32::App::Current();
+  if (app == nullptr) {
+    return -1;
+  }
+  return app->Main(instance, showCommand);
+}

@@ -1,0 +1,142 @@
+// Move-only owners for the device contexts and GDI objects a handler uses. Each is acquired in
+// its constructor (throwing ResourceError when the system refuses) and released in its
+// destructor, which never throws.
+#pragma once
+
+#include <utility>
+
+#include "win32/resource_error.h"
+#include "win32/windows_api.h"
+
+namespace win32 {
+
+// A window's client-area DC (GetDC / ReleaseDC).
+class ClientDc {
+ public:
+  explicit ClientDc(HWND window) : m_window(window), m_dc(RequireResource(::GetDC(window))) {}
+  ClientDc(ClientDc&& other) noexcept
+      : m_window(other.m_window), m_dc(std::exchange(other.m_dc, nullptr)) {}
+  ClientDc& operator=(ClientDc&&) = delete;
+  ClientDc(const ClientDc&) = delete;
+  ClientDc& operator=(const ClientDc&) = delete;
+  ~ClientDc() {
+    if (m_dc != nullptr) {
+      ::ReleaseDC(m_window, m_dc);
+    }
+  }
+  HDC Handle() const { return m_dc; }
+
+ private:
+  HWND m_window;
+  HDC m_dc;
+};
+
+// A whole window's DC, caption and frame included (GetWindowDC / ReleaseDC).
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : m_window(window), m_dc(RequireResource(::GetWindowDC(window))) {}
+  WindowDc(WindowDc&& other) noexcept
+      : m_window(other.m_window), m_dc(std::exchange(other.m_dc, nullptr)) {}
+  WindowDc& operator=(WindowDc&&) = delete;
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  ~WindowDc() {
+    if (m_dc != nullptr) {
+      ::ReleaseDC(m_window, m_dc);
+    }
+  }
+  HDC Handle() const { return m_dc; }
+
+ private:
+  HWND m_window;
+  HDC m_dc;
+};
+
+// The DC of one WM_PAINT (BeginPaint / EndPaint); making it validates the update region.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : m_window(window) {
+    m_dc = RequireResource(::BeginPaint(window, &m_paint));
+  }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  ~PaintDc() { ::EndPaint(m_window, &m_paint); }
+  HDC Handle() const { return m_dc; }
+  const PAINTSTRUCT& Paint() const { return m_paint; }
+
+ private:
+  HWND m_window;
+  PAINTSTRUCT m_paint{};
+  HDC m_dc = nullptr;
+};
+
+// A memory DC (CreateCompatibleDC / DeleteDC).
+class MemoryDc {
+ public:
+  explicit MemoryDc(HDC compatibleWith)
+      : m_dc(RequireResource(::CreateCompatibleDC(compatibleWith))) {}
+  MemoryDc(MemoryDc&& other) noexcept : m_dc(std::exchange(other.m_dc, nullptr)) {}
+  MemoryDc& operator=(MemoryDc&&) = delete;
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  ~MemoryDc() {
+    if (m_dc != nullptr) {
+      ::DeleteDC(m_dc);
+    }
+  }
+  HDC Handle() const { return m_dc; }
+
+ private:
+  HDC m_dc;
+};
+
+// One GDI object (pen, brush, bitmap, font, region), deleted with DeleteObject.
+template <typename Handle>
+class GdiObject {
+ public:
+  GdiObject() = default;
+  explicit GdiObject(Handle handle) : m_handle(RequireResource(handle)) {}
+  GdiObject(GdiObject&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+  GdiObject& operator=(GdiObject&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      m_handle = std::exchange(other.m_handle, nullptr);
+    }
+    return *this;
+  }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  ~GdiObject() { Reset(); }
+
+  Handle Get() const { return m_handle; }
+  void Reset() noexcept {
+    if (m_handle != nullptr) {
+      ::DeleteObject(m_handle);
+      m_handle = nullptr;
+    }
+  }
+
+ private:
+  Handle m_handle = nullptr;
+};
+
+using Bitmap = GdiObject<HBITMAP>;
+using Pen = GdiObject<HPEN>;
+using Brush = GdiObject<HBRUSH>;
+
+// Selects an object into a DC for one scope and puts the previous one back, so that the object
+// can be deleted afterwards.
+class Selection {
+ public:
+  Selection(HDC dc, HGDIOBJ object)
+      : m_dc(dc), m_previous(RequireResource(::SelectObject(dc, object))) {}
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+  ~Selection() { ::SelectObject(m_dc, m_previous); }
+
+ private:
+  HDC m_dc;
+  HGDIOBJ m_previous;
+};
+
+}  // namespace win32

@@ -1,0 +1,23 @@
+#include "window/client_area_target.h"
+
+glow::Size ClientAreaTarget::ClientSize() const {
+  RECT client{};
+  ::GetClientRect(m_window, &client);
+  return {client.right - client.left, client.bottom - client.top};
+}
+
+void ClientAreaTarget::Present(glow::ConstSurfaceView canvas) {
+  if (canvas.IsEmpty()) {
+    return;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = static_cast<LONG>(canvas.stride);
+  info.bmiHeader.biHeight = -canvas.height;  // negative: rows run top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  ::SetDIBitsToDevice(m_dc, 0, 0, static_cast<DWORD>(canvas.width),
+                      static_cast<DWORD>(canvas.height), 0, 0, 0, static_cast<UINT>(canvas.height),
+                      canvas.pixels, &info, DIB_RGB_COLORS);
+}

@@ -1,0 +1,35 @@
+// CGlowDialog: the main window, template 102. A modal dialog that hosts the frame
+// cycle, draws the application icon when minimized and adds the About entry to its system menu.
+#pragma once
+
+#include "glow/frame_cycle.h"
+#include "glow/memory.h"
+#include "win32/dialog.h"
+
+class CGlowDialog : public win32::Dialog {
+ public:
+  explicit CGlowDialog(win32::Dialog* parent = nullptr,
+                       glow::AllocateFn allocate = glow::AllocateAligned);
+  ~CGlowDialog() override;
+
+  // The animation, for tests that look at the canvas.
+  glow::FrameCycle& Animation() { return m_frameCycle; }
+
+  static const win32::MessageMap& ThisMessageMap();
+  const win32::MessageMap& GetMessageMap() const override { return ThisMessageMap(); }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnSysCommand(UINT id, LPARAM lParam);
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  void OnTimer(UINT_PTR id);
+
+ private:
+  void AddAboutItem();
+  void RunFrame();
+
+  HICON m_hAppIcon;
+  // The frame image and the canvas, made at the client size in OnInitDialog.
+  glow::FrameCycle m_frameCycle;
+};
