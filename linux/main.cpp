@@ -6,6 +6,7 @@
 
 #include "linux/glow_app.h"
 #include "linux/gtk_handle.h"
+#include "linux/software_rendering.h"
 #include "linux/texts.h"
 
 namespace {
@@ -44,9 +45,13 @@ quorvel::GObjectRef<GDBusConnection> ConnectSessionBus() {
 int main(int argc, char** argv) {
   const gint64 started = g_get_monotonic_time();
   g_set_application_name(quorvel::APP_NAME);
+  const bool software = quorvel::PreferSoftwareRendererWithoutGpu();
   if (!gtk_init_check()) {
     ReportNoDisplay();
     return EXIT_FAILURE;
+  }
+  if (software) {
+    g_debug("no GPU render node: drawing with GTK's software renderer");
   }
   const quorvel::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
   gtk_window_set_default_icon_name(quorvel::APP_ID);

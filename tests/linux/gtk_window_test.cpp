@@ -62,13 +62,6 @@ class GlowWindowTest : public ::testing::Test {
   GtkWidget* m_widget = nullptr;  // cleared when GTK destroys the window
 };
 
-TEST(MenuText, WindowsMnemonicBecomesGtkMnemonic) {
-  EXPECT_EQ(GtkMnemonicFromWindows("关于 Quorvel(&A)..."), "关于 Quorvel(_A)...");
-  EXPECT_EQ(GtkMnemonicFromWindows("Fish && Chips"), "Fish & Chips");
-  EXPECT_EQ(GtkMnemonicFromWindows("snake_case &x"), "snake__case _x");
-  EXPECT_EQ(GtkMnemonicFromWindows("trailing &"), "trailing &");
-}
-
 TEST_F(GlowWindowTest, IsTitledQuorvelAndNotResizable) {
   EXPECT_STREQ(gtk_window_get_title(m_window->Window()), "Quorvel");
   EXPECT_FALSE(gtk_window_get_resizable(m_window->Window()));

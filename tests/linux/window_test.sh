@@ -322,19 +322,21 @@ DESKTOP
     ;;
 
   no-gpu)
-    # GTK's own choice of renderer (GL where it can, else cairo), then GL switched off, then GL
-    # asked for where there is none.
-    main_window -u GSK_RENDERER
+    # The program's own choice: without a GPU render node, GTK's software renderer.
+    main_window -u GSK_RENDERER -u GDK_DEBUG
     expect_animation "$win"
     close_with_escape "$win" "$pid"
-    main_window -u GSK_RENDERER GDK_DEBUG=gl-disable
-    expect_animation "$win"
-    close_with_escape "$win" "$pid"
+    if ls /dev/dri/renderD* >/dev/null 2>&1; then
+      ! grep -q "no GPU render node" "${logs[$pid]}" || fail "software rendering despite a GPU"
+    else
+      grep -q "no GPU render node" "${logs[$pid]}" || fail "no software renderer without a GPU"
+      note "no GPU here: the program chose GTK's software renderer"
+    fi
+    # GL asked for where it cannot work: GTK falls back to its software renderer.
     main_window GSK_RENDERER=gl GDK_DEBUG=gl-disable
     expect_animation "$win"
     close_with_escape "$win" "$pid"
-    # No GL driver at all: Mesa finds none, GTK's GL renderer cannot start, cairo draws.
-    main_window -u GSK_RENDERER LIBGL_DRIVERS_PATH="$work/no-drivers"
+    main_window GSK_RENDERER=gl LIBGL_DRIVERS_PATH="$work/no-drivers"
     expect_animation "$win"
     close_with_escape "$win" "$pid"
     ;;

@@ -1,0 +1,82 @@
+// Tests of the GTK program's pieces that need no display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "linux/software_rendering.h"
+#include "linux/texts.h"
+
+namespace quorvel {
+namespace {
+
+TEST(MenuText, WindowsMnemonicBecomesGtkMnemonic) {
+  EXPECT_EQ(GtkMnemonicFromWindows("关于 Quorvel(&A)..."), "关于 Quorvel(_A)...");
+  EXPECT_EQ(GtkMnemonicFromWindows("Fish && Chips"), "Fish & Chips");
+  EXPECT_EQ(GtkMnemonicFromWindows("snake_case &x"), "snake__case _x");
+  EXPECT_EQ(GtkMnemonicFromWindows("trailing &"), "trailing &");
+}
+
+// A stand-in for /dev/dri with the given device names.
+class FakeDriDir {
+ public:
+  explicit FakeDriDir(const std::vector<std::string>& devices) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-dri.XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
+    for (const std::string& device : devices) {
+      std::ofstream(m_path / device).put('\n');
+    }
+  }
+  ~FakeDriDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+TEST(SoftwareRendering, RenderNodeMeansAGpu) {
+  struct Case {
+    std::vector<std::string> devices;
+    bool gpu;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"card0"}, false},  // a display controller alone renders nothing
+      {{"card0", "renderD128"}, true},
+      {{"by-path", "renderD129"}, true},
+  };
+  for (const Case& c : cases) {
+    const FakeDriDir dri(c.devices);
+    EXPECT_EQ(HasGpuRenderNode(dri.Path()), c.gpu) << ::testing::PrintToString(c.devices);
+  }
+  EXPECT_FALSE(HasGpuRenderNode("/nonexistent/dri"));
+}
+
+TEST(SoftwareRendering, UsersRendererChoiceIsKept) {
+  ::setenv("GSK_RENDERER", "gl", 1);
+  EXPECT_FALSE(PreferSoftwareRendererWithoutGpu());
+  EXPECT_STREQ(std::getenv("GSK_RENDERER"), "gl");
+  ::unsetenv("GSK_RENDERER");
+}
+
+TEST(SoftwareRendering, WithoutAGpuChoosesCairoAndNoGl) {
+  ::unsetenv("GSK_RENDERER");
+  ::unsetenv("GDK_DEBUG");
+  const bool chose = PreferSoftwareRendererWithoutGpu();
+  EXPECT_EQ(chose, !HasGpuRenderNode());
+  if (chose) {
+    EXPECT_STREQ(std::getenv("GSK_RENDERER"), "cairo");
+    EXPECT_STREQ(std::getenv("GDK_DEBUG"), "gl-disable");
+  } else {
+    EXPECT_EQ(std::getenv("GSK_RENDERER"), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
