@@ -1,0 +1,128 @@
+#include "tests/windows/quorvel_process.h"
+
+#include <vector>
+
+namespace e2e {
+
+std::wstring QuorvelPath() {
+  std::vector<wchar_t> buffer(32768);
+  const DWORD length =
+      ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  std::wstring path(buffer.data(), length);
+  path.erase(path.find_last_of(L"\\/") + 1);
+  return path + L"quorvel.exe";
+}
+
+QuorvelProcess::QuorvelProcess() {
+  std::wstring path = QuorvelPath();
+  std::wstring commandLine = L"\"" + path + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &m_process)) {
+    m_process = {};
+    return;
+  }
+  ::WaitForInputIdle(m_process.hProcess, 10000);
+}
+
+QuorvelProcess::~QuorvelProcess() {
+  if (m_process.hProcess == nullptr) {
+    return;
+  }
+  if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
+    ::TerminateProcess(m_process.hProcess, 3);
+    ::WaitForSingleObject(m_process.hProcess, 5000);
+  }
+  ::CloseHandle(m_process.hThread);
+  ::CloseHandle(m_process.hProcess);
+}
+
+DWORD QuorvelProcess::ThreadId() const {
+  return m_process.dwThreadId;
+}
+
+HWND QuorvelProcess::WaitForWindow(const std::wstring& caption, HWND owner, DWORD ms) const {
+  struct Search {
+    DWORD processId;
+    const std::wstring* caption;
+    HWND owner;
+    HWND found;
+  };
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  for (;;) {
+    Search search{m_process.dwProcessId, &caption, owner, nullptr};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          DWORD processId = 0;
+          ::GetWindowThreadProcessId(window, &processId);
+          if (processId == s->processId && ::IsWindowVisible(window) &&
+              Text(window) == *s->caption &&
+              (s->owner == nullptr || ::GetWindow(window, GW_OWNER) == s->owner)) {
+            s->found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr || ::GetTickCount64() >= end) {
+      return search.found;
+    }
+    ::Sleep(20);
+  }
+}
+
+bool QuorvelProcess::WaitForExit(DWORD ms) const {
+  return m_process.hProcess != nullptr &&
+         ::WaitForSingleObject(m_process.hProcess, ms) == WAIT_OBJECT_0;
+}
+
+DWORD QuorvelProcess::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  ::GetExitCodeProcess(m_process.hProcess, &code);
+  return code;
+}
+
+bool WaitUntilGone(HWND window, DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (::IsWindow(window)) {
+    if (::GetTickCount64() >= end) {
+      return false;
+    }
+    ::Sleep(20);
+  }
+  return true;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[256] = {};
+  const int length = ::GetClassNameW(window, name, 256);
+  return std::wstring(name, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::wstring Text(HWND window) {
+  wchar_t text[512] = {};
+  const int length = ::GetWindowTextW(window, text, 512);
+  return std::wstring(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+HWND FocusOf(DWORD threadId) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(threadId, &info)) {
+    return nullptr;
+  }
+  return info.hwndFocus;
+}
+
+}  // namespace e2e

@@ -1,0 +1,51 @@
+// One running quorvel.exe, started and watched from outside by the end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win32/windows_api.h"
+
+namespace e2e {
+
+// Starts quorvel.exe from the folder the test program is in; ends it, if it still runs, when
+// the object goes.
+class QuorvelProcess {
+ public:
+  QuorvelProcess();
+  ~QuorvelProcess();
+  QuorvelProcess(const QuorvelProcess&) = delete;
+  QuorvelProcess& operator=(const QuorvelProcess&) = delete;
+
+  bool Started() const { return m_process.hProcess != nullptr; }
+  DWORD Id() const { return m_process.dwProcessId; }
+  DWORD ThreadId() const;
+
+  // The visible top-level window of this process with caption `caption` (and, if given, owned
+  // by `owner`), waiting up to `ms` for it to appear.
+  HWND WaitForWindow(const std::wstring& caption, HWND owner = nullptr, DWORD ms = 10000) const;
+  HWND MainWindow() const { return WaitForWindow(L"Quorvel"); }
+
+  // Waits up to `ms` for the process to end; true when it has.
+  bool WaitForExit(DWORD ms) const;
+  DWORD ExitCode() const;
+
+ private:
+  PROCESS_INFORMATION m_process{};
+};
+
+// The full path of quorvel.exe beside the test program.
+std::wstring QuorvelPath();
+
+// Waits up to `ms` for `window` to be destroyed.
+bool WaitUntilGone(HWND window, DWORD ms);
+
+// The child windows of `parent` in creation (tab) order.
+std::vector<HWND> Children(HWND parent);
+std::wstring ClassName(HWND window);
+std::wstring Text(HWND window);
+
+// The window with the keyboard focus in `threadId`, or null.
+HWND FocusOf(DWORD threadId);
+
+}  // namespace e2e
