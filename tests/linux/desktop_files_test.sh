@@ -26,7 +26,7 @@ validate_man() {
   [ -z "$warnings" ] || fail "groff warnings for $1: $warnings"
   local page
   page="$(MANWIDTH=80 man -l "$1" 2>&1)"
-  grep -q "quorvel - watch a glow" <<<"$page" || fail "man cannot render $1: $page"
+  grep -q "watch a glow of random discs" <<<"$page" || fail "man cannot render $1: $page"
 }
 
 # Every file the installed tree must hold, relative to the prefix.
