@@ -50,10 +50,10 @@ CGlowWindow::CGlowWindow(GtkApplication* app, gint64 started)
   gtk_window_set_child(m_window, m_picture.Widget());
   gtk_window_set_focus(m_window, m_picture.Widget());
 
-  GMenu* const menu = g_menu_new();
+  const auto menu = GObjectRef<GMenu>::Adopt(g_menu_new());
   const std::string label = GtkMnemonicFromWindows(ABOUT_ITEM_TEXT);
-  g_menu_append(menu, label.c_str(), "win.about");
-  m_menu = GObjectRef<GMenuModel>::Adopt(G_MENU_MODEL(menu));
+  g_menu_append(menu.Get(), label.c_str(), "win.about");
+  m_menu = GObjectRef<GMenuModel>::Hold(G_MENU_MODEL(menu.Get()));
 
   BuildTitleBar();
   AddActions();
@@ -81,16 +81,15 @@ void CGlowWindow::BuildTitleBar() {
   gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(m_menuButton), m_menu.Get());
   gtk_menu_button_set_primary(GTK_MENU_BUTTON(m_menuButton), TRUE);  // F10 opens it
   gtk_widget_set_focus_on_click(m_menuButton, FALSE);
-  gtk_widget_set_tooltip_text(m_menuButton, "Menu");
+  gtk_widget_set_tooltip_text(m_menuButton, "菜单");
   gtk_header_bar_pack_end(GTK_HEADER_BAR(header), m_menuButton);
   gtk_window_set_titlebar(m_window, header);
 }
 
 void CGlowWindow::AddActions() {
-  GSimpleAction* const about = g_simple_action_new("about", nullptr);
-  g_signal_connect(about, "activate", G_CALLBACK(&CGlowWindow::OnAbout), this);
-  g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(about));
-  g_object_unref(about);
+  const auto about = GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("about", nullptr));
+  g_signal_connect(about.Get(), "activate", G_CALLBACK(&CGlowWindow::OnAbout), this);
+  g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(about.Get()));
 }
 
 void CGlowWindow::AddShortcuts() {
