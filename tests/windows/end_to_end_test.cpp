@@ -244,6 +244,25 @@ TEST(EndToEnd, EnterEscAndCloseBoxEachCloseTheMainWindowAndEndTheProcess) {
   }
 }
 
+TEST(EndToEnd, MinimizedFromOutsideItKeepsRunningAndAnimatesAgainWhenRestored) {
+  QuorvelProcess quorvel;
+  const HWND main = quorvel.MainWindow();
+  ASSERT_NE(main, nullptr);
+  // The window has no minimize box: only another program can minimize it.
+  ::ShowWindowAsync(main, SW_MINIMIZE);
+  const ULONGLONG end = ::GetTickCount64() + 5000;
+  while (!::IsIconic(main) && ::GetTickCount64() < end) {
+    ::Sleep(20);
+  }
+  EXPECT_TRUE(::IsIconic(main));
+  ::Sleep(SETTLE_MS);  // ticks and paints while minimized
+  EXPECT_FALSE(quorvel.WaitForExit(0)) << "the program ended while minimized";
+  ::ShowWindowAsync(main, SW_RESTORE);
+  ::Sleep(SETTLE_MS);
+  EXPECT_FALSE(::IsIconic(main));
+  EXPECT_TRUE(Animates(main));
+}
+
 TEST(EndToEnd, TwoInstancesRunSideBySideIndependently) {
   QuorvelProcess first;
   QuorvelProcess second;
