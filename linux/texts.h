@@ -13,7 +13,7 @@ inline constexpr const char* MAIN_TITLE = "Quorvel";
 inline constexpr const char* ABOUT_ITEM_TEXT = "关于 Quorvel(&A)...";  // Windows mnemonic syntax
 inline constexpr const char* ABOUT_TITLE = "关于 Quorvel";
 inline constexpr const char* VERSION_LINE = "Quorvel Version 1.0";
-inline constexpr const char* NOTICE_LINE = "版权所有 (C) 2025";
+inline constexpr const char* NOTICE_LINE = "版权所有 (C) 2026";  // as in the Windows About box
 inline constexpr const char* OK_TEXT = "确定";
 inline constexpr const char* HELP_FAILED_TEXT = "Failed to launch help.";
 // The manual page, as the desktop's help viewer (yelp, khelpcenter) opens one.
