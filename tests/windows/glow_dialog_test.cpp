@@ -23,6 +23,7 @@ using testing_support::PumpFor;
 using testing_support::PumpUntil;
 using testing_support::RunModal;
 using testing_support::TheApp;
+using testing_support::WhenWindowShown;
 using testing_support::WindowText;
 
 constexpr const wchar_t* ABOUT_CAPTION = L"关于 Quorvel";
@@ -129,8 +130,7 @@ TEST_F(GlowDialogTest, AboutCommandsOpenTheAboutBoxWhateverTheirLowFourBits) {
     bool mainDisabled = false;
     std::vector<std::wstring> texts;
     RunMain(dialog, [&] {
-      After(100, [&] {
-        const HWND about = FindThreadWindow(ABOUT_CAPTION);
+      WhenWindowShown(ABOUT_CAPTION, [&](HWND about) {
         opened = about != nullptr;
         if (about != nullptr) {
           ownedByMain = ::GetWindow(about, GW_OWNER) == dialog.Handle();
@@ -282,8 +282,7 @@ TEST_F(GlowDialogTest, MainWindowIsCentredInThePrimaryWorkAreaAndAboutBoxOverIt)
   RECT work{};
   RunMain(dialog, [&] {
     ::GetWindowRect(dialog.Handle(), &main);
-    After(100, [&] {
-      const HWND box = FindThreadWindow(ABOUT_CAPTION);
+    WhenWindowShown(ABOUT_CAPTION, [&](HWND box) {
       if (box != nullptr) {
         ::GetWindowRect(box, &about);
         ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
@@ -332,8 +331,7 @@ TEST_F(GlowDialogTest, F1AsksForHelpWithTheActiveDialogsContext) {
     // The key goes through the dialog's own modal loop, as a real key press would.
     ::PostMessageW(dialog.Handle(), WM_KEYDOWN, VK_F1, 0);
     After(100, [&] {
-      After(100, [&] {
-        const HWND box = FindThreadWindow(ABOUT_CAPTION);
+      WhenWindowShown(ABOUT_CAPTION, [&](HWND box) {
         if (box != nullptr) {
           ::PostMessageW(::GetDlgItem(box, IDOK), WM_KEYDOWN, VK_F1, 0);
           After(100, [box] { ::PostMessageW(box, WM_COMMAND, IDOK, 0); });

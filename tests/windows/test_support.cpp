@@ -99,6 +99,25 @@ INT_PTR RunModal(win32::Dialog& dialog, std::function<void()> probe) {
   return result;
 }
 
+namespace {
+
+void LookForWindow(const std::wstring& caption, std::function<void(HWND)> step, int triesLeft) {
+  const HWND found = FindThreadWindow(caption);
+  if (found != nullptr || triesLeft == 0) {
+    step(found);
+    return;
+  }
+  After(20, [caption, step = std::move(step), triesLeft]() mutable {
+    LookForWindow(caption, std::move(step), triesLeft - 1);
+  });
+}
+
+}  // namespace
+
+void WhenWindowShown(const std::wstring& caption, std::function<void(HWND)> step) {
+  LookForWindow(caption, std::move(step), 250);
+}
+
 void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }

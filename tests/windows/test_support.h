@@ -49,6 +49,10 @@ void Cancel(UINT_PTR step);
 // A probe that does not end it within 20 s ends it with -2.
 INT_PTR RunModal(win32::Dialog& dialog, std::function<void()> probe);
 
+// Runs `step` with this thread's visible window captioned `caption` once there is one, looking
+// every 20 ms; with null if none has shown up within 5 s.
+void WhenWindowShown(const std::wstring& caption, std::function<void(HWND)> step);
+
 // Dispatches the thread's messages for `ms` milliseconds.
 void PumpFor(DWORD ms);
 
