@@ -18,8 +18,12 @@ namespace {
 // Enough tries to step past temporary files left by other runs that were killed.
 constexpr int MAX_NAME_ATTEMPTS = 100;
 
+// Built by appending: GCC 12 misreports an overlap in "literal" + std::string&& when optimising.
 std::string Describe(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  std::string text = "'";
+  text += path.string();
+  text += "'";
+  return text;
 }
 
 std::string ErrnoText(int error) {
@@ -35,7 +39,10 @@ AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target
   }
   // Hidden, beside the target and named after it, so that the rename stays within one file
   // system; O_EXCL never takes over a file that exists. Opened with 0666 so the umask applies.
-  const std::string stem = "." + m_target.filename().string() + "." + std::to_string(getpid());
+  std::string stem = ".";
+  stem += m_target.filename().string();
+  stem += '.';
+  stem += std::to_string(getpid());
   int descriptor = -1;
   int error = EEXIST;
   for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS && error == EEXIST; ++attempt) {
