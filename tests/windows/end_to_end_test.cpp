@@ -244,6 +244,72 @@ TEST(EndToEnd, EnterEscAndCloseBoxEachCloseTheMainWindowAndEndTheProcess) {
   }
 }
 
+// A visible top-level window one of whose children says `text` (in part), made by process
+// `processId` or, if `otherThanProcess` is set, by any process but that one and ours.
+HWND FindWindowSaying(const std::wstring& text, DWORD processId, bool otherThanProcess) {
+  struct Search {
+    const std::wstring* text;
+    DWORD processId;
+    bool otherThan;
+    HWND found;
+  } search{&text, processId, otherThanProcess, nullptr};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        const bool wanted = s->otherThan ? owner != s->processId && owner != ::GetCurrentProcessId()
+                                         : owner == s->processId;
+        if (!wanted || !::IsWindowVisible(window)) {
+          return TRUE;
+        }
+        for (const HWND child : e2e::Children(window)) {
+          if (Text(child).find(*s->text) != std::wstring::npos) {
+            s->found = window;
+            return FALSE;
+          }
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST(EndToEnd, F1AsksForTheHelpFileNamedAfterTheProgram) {
+  QuorvelProcess quorvel;
+  const HWND main = quorvel.MainWindow();
+  ASSERT_NE(main, nullptr);
+  PressKey(quorvel, main, VK_F1);
+
+  // Either the system's help viewer starts and asks for quorvel.HLP (Wine's says it cannot find
+  // the file, which this program does not ship), or WinHelp fails and the program says so.
+  HWND viewer = nullptr;
+  HWND failure = nullptr;
+  const ULONGLONG end = ::GetTickCount64() + 10000;
+  while (viewer == nullptr && failure == nullptr && ::GetTickCount64() < end) {
+    ::Sleep(50);
+    viewer = FindWindowSaying(L"quorvel.HLP", quorvel.Id(), true);
+    failure = FindWindowSaying(L"Failed to launch help.", quorvel.Id(), false);
+  }
+  ASSERT_TRUE(viewer != nullptr || failure != nullptr) << "F1 asked for no help";
+  if (failure != nullptr) {
+    EXPECT_EQ(Text(failure), L"quorvel") << "the message box is captioned with the program's name";
+    ::PostMessageW(failure, WM_COMMAND, IDOK, 0);
+  } else {
+    DWORD viewerId = 0;
+    ::GetWindowThreadProcessId(viewer, &viewerId);
+    ::PostMessageW(viewer, WM_COMMAND, IDNO, 0);
+    // The viewer is a process of its own that this test started through the program.
+    if (const HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, viewerId)) {
+      if (::WaitForSingleObject(process, 2000) == WAIT_TIMEOUT) {
+        ::TerminateProcess(process, 0);
+      }
+      ::CloseHandle(process);
+    }
+  }
+  EXPECT_TRUE(Animates(main));
+}
+
 TEST(EndToEnd, MinimizedFromOutsideItKeepsRunningAndAnimatesAgainWhenRestored) {
   QuorvelProcess quorvel;
   const HWND main = quorvel.MainWindow();
