@@ -10,6 +10,7 @@
 
 #include "tests/windows/quorvel_process.h"
 #include "tests/windows/window_capture.h"
+#include "win32/kernel_handle.h"
 
 namespace {
 
@@ -300,11 +301,10 @@ TEST(EndToEnd, F1AsksForTheHelpFileNamedAfterTheProgram) {
     ::GetWindowThreadProcessId(viewer, &viewerId);
     ::PostMessageW(viewer, WM_COMMAND, IDNO, 0);
     // The viewer is a process of its own that this test started through the program.
-    if (const HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, viewerId)) {
-      if (::WaitForSingleObject(process, 2000) == WAIT_TIMEOUT) {
-        ::TerminateProcess(process, 0);
-      }
-      ::CloseHandle(process);
+    const win32::KernelHandle process(
+        ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, viewerId));
+    if (process && ::WaitForSingleObject(process.Get(), 2000) == WAIT_TIMEOUT) {
+      ::TerminateProcess(process.Get(), 0);
     }
   }
   EXPECT_TRUE(Animates(main));

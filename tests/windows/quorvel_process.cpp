@@ -18,28 +18,23 @@ QuorvelProcess::QuorvelProcess() {
   std::wstring commandLine = L"\"" + path + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
   if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &m_process)) {
-    m_process = {};
+                        nullptr, &startup, &started)) {
     return;
   }
-  ::WaitForInputIdle(m_process.hProcess, 10000);
+  m_process = win32::KernelHandle(started.hProcess);
+  m_thread = win32::KernelHandle(started.hThread);
+  m_processId = started.dwProcessId;
+  m_threadId = started.dwThreadId;
+  ::WaitForInputIdle(m_process.Get(), 10000);
 }
 
 QuorvelProcess::~QuorvelProcess() {
-  if (m_process.hProcess == nullptr) {
-    return;
+  if (m_process && ::WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+    ::TerminateProcess(m_process.Get(), 3);
+    ::WaitForSingleObject(m_process.Get(), 5000);
   }
-  if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
-    ::TerminateProcess(m_process.hProcess, 3);
-    ::WaitForSingleObject(m_process.hProcess, 5000);
-  }
-  ::CloseHandle(m_process.hThread);
-  ::CloseHandle(m_process.hProcess);
-}
-
-DWORD QuorvelProcess::ThreadId() const {
-  return m_process.dwThreadId;
 }
 
 HWND QuorvelProcess::WaitForWindow(const std::wstring& caption, HWND owner, DWORD ms) const {
@@ -51,7 +46,7 @@ HWND QuorvelProcess::WaitForWindow(const std::wstring& caption, HWND owner, DWOR
   };
   const ULONGLONG end = ::GetTickCount64() + ms;
   for (;;) {
-    Search search{m_process.dwProcessId, &caption, owner, nullptr};
+    Search search{m_processId, &caption, owner, nullptr};
     ::EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
           auto* s = reinterpret_cast<Search*>(data);
@@ -74,13 +69,12 @@ HWND QuorvelProcess::WaitForWindow(const std::wstring& caption, HWND owner, DWOR
 }
 
 bool QuorvelProcess::WaitForExit(DWORD ms) const {
-  return m_process.hProcess != nullptr &&
-         ::WaitForSingleObject(m_process.hProcess, ms) == WAIT_OBJECT_0;
+  return m_process && ::WaitForSingleObject(m_process.Get(), ms) == WAIT_OBJECT_0;
 }
 
 DWORD QuorvelProcess::ExitCode() const {
   DWORD code = STILL_ACTIVE;
-  ::GetExitCodeProcess(m_process.hProcess, &code);
+  ::GetExitCodeProcess(m_process.Get(), &code);
   return code;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/kernel_handle.h"
 #include "win32/windows_api.h"
 
 namespace e2e {
@@ -17,9 +18,9 @@ class QuorvelProcess {
   QuorvelProcess(const QuorvelProcess&) = delete;
   QuorvelProcess& operator=(const QuorvelProcess&) = delete;
 
-  bool Started() const { return m_process.hProcess != nullptr; }
-  DWORD Id() const { return m_process.dwProcessId; }
-  DWORD ThreadId() const;
+  bool Started() const { return static_cast<bool>(m_process); }
+  DWORD Id() const { return m_processId; }
+  DWORD ThreadId() const { return m_threadId; }
 
   // The visible top-level window of this process with caption `caption` (and, if given, owned
   // by `owner`), waiting up to `ms` for it to appear.
@@ -31,7 +32,10 @@ class QuorvelProcess {
   DWORD ExitCode() const;
 
  private:
-  PROCESS_INFORMATION m_process{};
+  win32::KernelHandle m_process;
+  win32::KernelHandle m_thread;
+  DWORD m_processId = 0;
+  DWORD m_threadId = 0;
 };
 
 // The full path of quorvel.exe beside the test program.
