@@ -7,9 +7,30 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::atomic<long> g_allocationCount{0};
+
+// The Windows C runtime has no aligned_alloc; aligned blocks there have their own free.
+#ifdef _WIN32
+void* AlignedAllocate(std::size_t alignment, std::size_t bytes) {
+  return _aligned_malloc(bytes, alignment);
+}
+void AlignedFree(void* memory) {
+  _aligned_free(memory);
+}
+#else
+void* AlignedAllocate(std::size_t alignment, std::size_t bytes) {
+  return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+}
+void AlignedFree(void* memory) {
+  std::free(memory);
+}
+#endif
 
 void* CountedAllocate(std::size_t bytes, std::size_t alignment) noexcept {
   g_allocationCount.fetch_add(1, std::memory_order_relaxed);
@@ -17,7 +38,7 @@ void* CountedAllocate(std::size_t bytes, std::size_t alignment) noexcept {
   if (alignment <= alignof(std::max_align_t)) {
     return std::malloc(bytes);
   }
-  return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+  return AlignedAllocate(alignment, bytes);
 }
 
 void* CountedAllocateOrThrow(std::size_t bytes, std::size_t alignment) {
@@ -82,20 +103,20 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept {
   std::free(memory);
 }
 void operator delete(void* memory, std::align_val_t) noexcept {
-  std::free(memory);
+  AlignedFree(memory);
 }
 void operator delete[](void* memory, std::align_val_t) noexcept {
-  std::free(memory);
+  AlignedFree(memory);
 }
 void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-  std::free(memory);
+  AlignedFree(memory);
 }
 void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-  std::free(memory);
+  AlignedFree(memory);
 }
 void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(memory);
+  AlignedFree(memory);
 }
 void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(memory);
+  AlignedFree(memory);
 }

@@ -2,12 +2,11 @@
 # Checks the desktop integration: the .desktop file, the AppStream metainfo and the manual page
 # pass their validators, `cmake --install` puts everything in place, and CPack makes a .deb.
 #
-# usage: desktop_files_test.sh SCENARIO BUILD_DIR SOURCE_DIR HAS_ICONS
+# usage: desktop_files_test.sh SCENARIO BUILD_DIR SOURCE_DIR
 set -euo pipefail
 scenario="$1"
 build="$2"
 source="$3"
-has_icons="$4"
 app_id=org.quorvel.Quorvel
 icon_sizes="16 24 32 48 64 128 256"
 
@@ -35,16 +34,13 @@ expected_files() {
   echo share/applications/$app_id.desktop
   echo share/metainfo/$app_id.metainfo.xml
   echo share/man/man1/quorvel.1
-  if [ "$has_icons" = ON ]; then
-    for size in $icon_sizes; do
-      echo share/icons/hicolor/${size}x${size}/apps/$app_id.png
-    done
-  fi
+  for size in $icon_sizes; do
+    echo share/icons/hicolor/${size}x${size}/apps/$app_id.png
+  done
 }
 
 check_icon_sizes() {
   local root="$1" size got
-  [ "$has_icons" = ON ] || { echo "no icon generator yet: icons not checked"; return 0; }
   for size in $icon_sizes; do
     got="$(identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png")"
     [ "$got" = "${size}x${size}" ] || fail "the ${size}px icon is $got"

@@ -72,9 +72,6 @@ TEST_F(GlowWindowTest, IsTitledQuorvelAndNotResizable) {
 // The icons are compiled into the program, so they are found even with no icon theme installed
 // (the test runs with whatever XDG_DATA_DIRS it is given).
 TEST_F(GlowWindowTest, ProgramIconIsFoundInsideTheProgram) {
-  if (!QUORVEL_TEST_HAS_ICONS) {
-    GTEST_SKIP() << "built without the icon generator";
-  }
   GtkIconTheme* const theme = gtk_icon_theme_get_for_display(gtk_widget_get_display(m_widget));
   ASSERT_TRUE(gtk_icon_theme_has_icon(theme, APP_ID));
   for (const int size : {16, 32, 48, 256}) {

@@ -156,11 +156,9 @@ case "$scenario" in
       grep -q "maximum size: ${WIDTH} by ${HEIGHT}" <<<"$hints" ||
       fail "the window is resizable: $hints"
     # The window carries the program's icon for taskbars and window lists.
-    if [ "${QUORVEL_TEST_HAS_ICONS:-OFF}" = ON ]; then
-      icons="$(xprop -id "$win" _NET_WM_ICON)"
-      grep -q "Icon (16 x 16)" <<<"$icons" || fail "the window has no icon"
-      note "window icons: $(grep -o 'Icon ([0-9]* x [0-9]*)' <<<"$icons" | tr '\n' ' ')"
-    fi
+    icons="$(xprop -id "$win" _NET_WM_ICON)"
+    grep -q "Icon (16 x 16)" <<<"$icons" || fail "the window has no icon"
+    note "window icons: $(grep -o 'Icon ([0-9]* x [0-9]*)' <<<"$icons" | tr '\n' ' ')"
     # The picture fills the window inside its frame: 768x348 of it below the header bar.
     border=$(((WIDTH - PICTURE_W) / 2))
     [ "$border" -ge 0 ] && [ "$border" -le 30 ] || fail "unexpected frame of $border px"
