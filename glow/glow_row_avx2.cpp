@@ -32,9 +32,9 @@ void GlowRowAvx2(const GlowRowJob& job) {
   }
   const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
 
-  GlowSpanScalar(job, 0, 1);
-  int x = 1;
-  for (; x + STEP <= width - 1; x += STEP) {
+  // One step of pixels [x, x + STEP); a step may overlap the one before it, since it reads
+  // only the widened copies and writes the same values again.
+  const auto step = [&](int x) {
     __m256i channels[WIDE_PLANES];
     for (int plane = 0; plane < WIDE_PLANES; ++plane) {
       __m256 rowSums[3];
@@ -51,8 +51,19 @@ void GlowRowAvx2(const GlowRowJob& job) {
         channels[0],
         _mm256_or_si256(_mm256_slli_epi32(channels[1], 8), _mm256_slli_epi32(channels[2], 16)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.out + x), pixels);
+  };
+
+  GlowSpanScalar(job, 0, 1);
+  const int last = width - 1;  // the right edge pixel, which the scalar kernel writes
+  if (last - 1 < STEP) {
+    GlowSpanScalar(job, 1, width);
+    return;
   }
-  GlowSpanScalar(job, x, width);
+  for (int x = 1; x + STEP <= last; x += STEP) {
+    step(x);
+  }
+  step(last - STEP);
+  GlowSpanScalar(job, last, width);
 }
 
 }  // namespace glow

@@ -33,9 +33,9 @@ void GlowRowAvx512(const GlowRowJob& job) {
   }
   const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
 
-  GlowSpanScalar(job, 0, 1);
-  int x = 1;
-  for (; x + STEP <= width - 1; x += STEP) {
+  // One step of pixels [x, x + STEP); a step may overlap the one before it, since it reads
+  // only the widened copies and writes the same values again.
+  const auto step = [&](int x) {
     __m512i channels[WIDE_PLANES];
     for (int plane = 0; plane < WIDE_PLANES; ++plane) {
       __m512 rowSums[3];
@@ -52,8 +52,19 @@ void GlowRowAvx512(const GlowRowJob& job) {
         channels[0],
         _mm512_or_si512(_mm512_slli_epi32(channels[1], 8), _mm512_slli_epi32(channels[2], 16)));
     _mm512_storeu_si512(job.out + x, pixels);
+  };
+
+  GlowSpanScalar(job, 0, 1);
+  const int last = width - 1;  // the right edge pixel, which the scalar kernel writes
+  if (last - 1 < STEP) {
+    GlowSpanScalar(job, 1, width);
+    return;
   }
-  GlowSpanScalar(job, x, width);
+  for (int x = 1; x + STEP <= last; x += STEP) {
+    step(x);
+  }
+  step(last - STEP);
+  GlowSpanScalar(job, last, width);
 }
 
 }  // namespace glow

@@ -34,9 +34,9 @@ void GlowRowSse2(const GlowRowJob& job) {
   }
   const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
 
-  GlowSpanScalar(job, 0, 1);
-  int x = 1;
-  for (; x + STEP <= width - 1; x += STEP) {
+  // One step of pixels [x, x + STEP); a step may overlap the one before it, since it reads
+  // only the widened copies and writes the same values again.
+  const auto step = [&](int x) {
     __m128i channels[WIDE_PLANES];
     for (int plane = 0; plane < WIDE_PLANES; ++plane) {
       __m128 rowSums[3];
@@ -52,8 +52,19 @@ void GlowRowSse2(const GlowRowJob& job) {
     const __m128i pixels = _mm_or_si128(
         channels[0], _mm_or_si128(_mm_slli_epi32(channels[1], 8), _mm_slli_epi32(channels[2], 16)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(job.out + x), pixels);
+  };
+
+  GlowSpanScalar(job, 0, 1);
+  const int last = width - 1;  // the right edge pixel, which the scalar kernel writes
+  if (last - 1 < STEP) {
+    GlowSpanScalar(job, 1, width);
+    return;
   }
-  GlowSpanScalar(job, x, width);
+  for (int x = 1; x + STEP <= last; x += STEP) {
+    step(x);
+  }
+  step(last - STEP);
+  GlowSpanScalar(job, last, width);
 }
 
 }  // namespace glow
