@@ -72,12 +72,17 @@ constexpr OptionRow OPTIONS[] = {
 };
 
 std::string UsageText() {
-  std::string text = "usage: " + std::string(PROGRAM_NAME) + " [OPTION]...\n";
+  // Built by appending: GCC 12 misreports an overlap in "literal" + std::string&& when optimising.
+  std::string text = "usage: ";
+  text += PROGRAM_NAME;
+  text += " [OPTION]...\n";
   text += "Makes Quorvel's application icon files from its artwork.\n\n";
   for (const OptionRow& option : OPTIONS) {
-    std::string left = "  " + std::string(option.name);
+    std::string left = "  ";
+    left += option.name;
     if (!option.valueName.empty()) {
-      left += " " + std::string(option.valueName);
+      left += ' ';
+      left += option.valueName;
     }
     left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
     text += left + std::string(option.help) + "\n";
