@@ -10,46 +10,39 @@
 
 namespace win32 {
 
-// A window's client-area DC (GetDC / ReleaseDC).
-class ClientDc {
+// A DC that ReleaseDC gives back: a window's client-area DC or its whole DC.
+class ReleasedDc {
  public:
-  explicit ClientDc(HWND window) : m_window(window), m_dc(RequireResource(::GetDC(window))) {}
-  ClientDc(ClientDc&& other) noexcept
+  ReleasedDc(ReleasedDc&& other) noexcept
       : m_window(other.m_window), m_dc(std::exchange(other.m_dc, nullptr)) {}
-  ClientDc& operator=(ClientDc&&) = delete;
-  ClientDc(const ClientDc&) = delete;
-  ClientDc& operator=(const ClientDc&) = delete;
-  ~ClientDc() {
+  ReleasedDc& operator=(ReleasedDc&&) = delete;
+  ReleasedDc(const ReleasedDc&) = delete;
+  ReleasedDc& operator=(const ReleasedDc&) = delete;
+  ~ReleasedDc() {
     if (m_dc != nullptr) {
       ::ReleaseDC(m_window, m_dc);
     }
   }
   HDC Handle() const { return m_dc; }
+
+ protected:
+  ReleasedDc(HWND window, HDC dc) : m_window(window), m_dc(RequireResource(dc)) {}
 
  private:
   HWND m_window;
   HDC m_dc;
 };
 
-// A whole window's DC, caption and frame included (GetWindowDC / ReleaseDC).
-class WindowDc {
+// A window's client-area DC (GetDC).
+class ClientDc : public ReleasedDc {
  public:
-  explicit WindowDc(HWND window) : m_window(window), m_dc(RequireResource(::GetWindowDC(window))) {}
-  WindowDc(WindowDc&& other) noexcept
-      : m_window(other.m_window), m_dc(std::exchange(other.m_dc, nullptr)) {}
-  WindowDc& operator=(WindowDc&&) = delete;
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  ~WindowDc() {
-    if (m_dc != nullptr) {
-      ::ReleaseDC(m_window, m_dc);
-    }
-  }
-  HDC Handle() const { return m_dc; }
+  explicit ClientDc(HWND window) : ReleasedDc(window, ::GetDC(window)) {}
+};
 
- private:
-  HWND m_window;
-  HDC m_dc;
+// A whole window's DC, caption and frame included (GetWindowDC).
+class WindowDc : public ReleasedDc {
+ public:
+  explicit WindowDc(HWND window) : ReleasedDc(window, ::GetWindowDC(window)) {}
 };
 
 // The DC of one WM_PAINT (BeginPaint / EndPaint); making it validates the update region.
