@@ -1,20 +1,10 @@
 #include "linux/about_dialog.h"
 
-#include "linux/help.h"
 #include "linux/texts.h"
+#include "linux/window_keys.h"
 
 namespace quorvel {
 namespace {
-
-gboolean CloseWindow(GtkWidget* widget, GVariant*, gpointer) {
-  gtk_window_close(GTK_WINDOW(widget));
-  return TRUE;
-}
-
-gboolean OpenHelp(GtkWidget* widget, GVariant*, gpointer) {
-  ShowHelp(GTK_WINDOW(widget));
-  return TRUE;
-}
 
 void OnOkClicked(GtkButton*, gpointer window) {
   gtk_window_close(GTK_WINDOW(window));
@@ -72,14 +62,8 @@ GtkWidget* CAboutDialog::Show(GtkWindow* owner) {
   gtk_window_set_focus(about, ok);
 
   GtkEventController* const keys = gtk_shortcut_controller_new();
-  gtk_shortcut_controller_add_shortcut(
-      GTK_SHORTCUT_CONTROLLER(keys),
-      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
-                       gtk_callback_action_new(&CloseWindow, nullptr, nullptr)));
-  gtk_shortcut_controller_add_shortcut(
-      GTK_SHORTCUT_CONTROLLER(keys),
-      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_F1, GdkModifierType(0)),
-                       gtk_callback_action_new(&OpenHelp, nullptr, nullptr)));
+  AddKey(GTK_SHORTCUT_CONTROLLER(keys), GDK_KEY_Escape, &CloseWindowOnKey);
+  AddKey(GTK_SHORTCUT_CONTROLLER(keys), GDK_KEY_F1, &OpenHelpOnKey);
   gtk_widget_add_controller(window, keys);
 
   gtk_window_present(about);

@@ -4,29 +4,13 @@
 
 #include "glow/random.h"
 #include "linux/about_dialog.h"
-#include "linux/help.h"
 #include "linux/texts.h"
+#include "linux/window_keys.h"
 
 namespace quorvel {
 namespace {
 
 constexpr const char* OBJECT_KEY = "quorvel-glow-window";
-
-gboolean CloseWindow(GtkWidget* widget, GVariant*, gpointer) {
-  gtk_window_close(GTK_WINDOW(widget));
-  return TRUE;
-}
-
-gboolean OpenHelp(GtkWidget* widget, GVariant*, gpointer) {
-  ShowHelp(GTK_WINDOW(widget));
-  return TRUE;
-}
-
-void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action) {
-  gtk_shortcut_controller_add_shortcut(
-      keys, gtk_shortcut_new(gtk_keyval_trigger_new(keyval, GdkModifierType(0)),
-                             gtk_callback_action_new(action, nullptr, nullptr)));
-}
 
 }  // namespace
 
@@ -95,10 +79,10 @@ void CGlowWindow::AddActions() {
 void CGlowWindow::AddShortcuts() {
   GtkEventController* const keys = gtk_shortcut_controller_new();
   GtkShortcutController* const shortcuts = GTK_SHORTCUT_CONTROLLER(keys);
-  AddKey(shortcuts, GDK_KEY_Escape, &CloseWindow);
-  AddKey(shortcuts, GDK_KEY_Return, &CloseWindow);
-  AddKey(shortcuts, GDK_KEY_KP_Enter, &CloseWindow);
-  AddKey(shortcuts, GDK_KEY_F1, &OpenHelp);
+  AddKey(shortcuts, GDK_KEY_Escape, &CloseWindowOnKey);
+  AddKey(shortcuts, GDK_KEY_Return, &CloseWindowOnKey);
+  AddKey(shortcuts, GDK_KEY_KP_Enter, &CloseWindowOnKey);
+  AddKey(shortcuts, GDK_KEY_F1, &OpenHelpOnKey);
   gtk_widget_add_controller(GTK_WIDGET(m_window), keys);
 }
 

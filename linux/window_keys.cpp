@@ -1,0 +1,23 @@
+#include "linux/window_keys.h"
+
+#include "linux/help.h"
+
+namespace quorvel {
+
+gboolean CloseWindowOnKey(GtkWidget* widget, GVariant*, gpointer) {
+  gtk_window_close(GTK_WINDOW(widget));
+  return TRUE;
+}
+
+gboolean OpenHelpOnKey(GtkWidget* widget, GVariant*, gpointer) {
+  ShowHelp(GTK_WINDOW(widget));
+  return TRUE;
+}
+
+void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action) {
+  gtk_shortcut_controller_add_shortcut(
+      keys, gtk_shortcut_new(gtk_keyval_trigger_new(keyval, GdkModifierType(0)),
+                             gtk_callback_action_new(action, nullptr, nullptr)));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,15 @@
+// The keys the main window and the About box share: Esc (and, where asked, Enter) closes the
+// window, F1 opens the manual page.
+#pragma once
+
+#include <gtk/gtk.h>
+
+namespace quorvel {
+
+gboolean CloseWindowOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
+gboolean OpenHelpOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
+
+// Binds `keyval`, without modifiers, to `action`.
+void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action);
+
+}  // namespace quorvel
