@@ -15,11 +15,7 @@ void WidenRowAvx2(const Pixel* source, int width, WideChannel* wide, std::ptrdif
       _mm256_storeu_ps(wide + plane * planeStride + x, _mm256_cvtepi32_ps(channel));
     }
   }
-  for (; x < width; ++x) {
-    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      wide[plane * planeStride + x] = static_cast<float>((source[x] >> (8 * plane)) & 0xFF);
-    }
-  }
+  WidenRow(source + x, width - x, wide + x, planeStride);
 }
 
 void GlowRowAvx2(const GlowRowJob& job) {

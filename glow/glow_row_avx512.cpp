@@ -16,11 +16,7 @@ void WidenRowAvx512(const Pixel* source, int width, WideChannel* wide, std::ptrd
       _mm512_storeu_ps(wide + plane * planeStride + x, _mm512_cvtepi32_ps(channel));
     }
   }
-  for (; x < width; ++x) {
-    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      wide[plane * planeStride + x] = static_cast<float>((source[x] >> (8 * plane)) & 0xFF);
-    }
-  }
+  WidenRow(source + x, width - x, wide + x, planeStride);
 }
 
 void GlowRowAvx512(const GlowRowJob& job) {
