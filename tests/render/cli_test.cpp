@@ -274,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // 16000x16000 is an allowed size, but its 1 GB canvas does not fit in a 300 MB address space.
 TEST(Cli, CanvasTooLargeToAllocateExitsWith2AndWritesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
   const auto work = FreshTestDir();
   const ProcessResult result =
       render_test::RunProcess({"/bin/sh", "-c", "ulimit -v 300000 && exec \"$0\" \"$@\"",
