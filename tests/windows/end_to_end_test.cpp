@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/windows/child_windows.h"
 #include "tests/windows/quorvel_process.h"
 #include "tests/windows/window_capture.h"
 #include "win32/kernel_handle.h"
@@ -158,7 +159,7 @@ TEST(EndToEnd, AboutBoxOpensWithItsControlsWhileTheAnimationGoesOn) {
     ASSERT_NE(about, nullptr) << "no About box owned by the main window";
     EXPECT_FALSE(::IsWindowEnabled(main)) << "the main window takes input under the About box";
 
-    const std::vector<HWND> children = e2e::Children(about);
+    const std::vector<HWND> children = windows_test::Children(about);
     ASSERT_EQ(children.size(), std::size(controls));
     for (std::size_t i = 0; i < children.size(); ++i) {
       SCOPED_TRACE(i);
@@ -264,7 +265,7 @@ HWND FindWindowSaying(const std::wstring& text, DWORD processId, bool otherThanP
         if (!wanted || !::IsWindowVisible(window)) {
           return TRUE;
         }
-        for (const HWND child : e2e::Children(window)) {
+        for (const HWND child : windows_test::Children(window)) {
           if (Text(child).find(*s->text) != std::wstring::npos) {
             s->found = window;
             return FALSE;

@@ -8,6 +8,7 @@
 
 #include "glow/pixel.h"
 #include "res/resource_ids.h"
+#include "tests/windows/child_windows.h"
 #include "tests/windows/test_support.h"
 #include "win32/app.h"
 #include "win32/commands.h"
@@ -17,7 +18,6 @@
 namespace {
 
 using testing_support::After;
-using testing_support::Children;
 using testing_support::FindThreadWindow;
 using testing_support::PumpFor;
 using testing_support::PumpUntil;
@@ -25,6 +25,7 @@ using testing_support::RunModal;
 using testing_support::TheApp;
 using testing_support::WhenWindowShown;
 using testing_support::WindowText;
+using windows_test::Children;
 
 constexpr const wchar_t* ABOUT_CAPTION = L"关于 Quorvel";
 constexpr const wchar_t* ABOUT_ITEM = L"关于 Quorvel(&A)...";

@@ -89,15 +89,6 @@ bool WaitUntilGone(HWND window, DWORD ms) {
   return true;
 }
 
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
-       child = ::GetWindow(child, GW_HWNDNEXT)) {
-    children.push_back(child);
-  }
-  return children;
-}
-
 std::wstring ClassName(HWND window) {
   wchar_t name[256] = {};
   const int length = ::GetClassNameW(window, name, 256);

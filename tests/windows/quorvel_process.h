@@ -44,8 +44,6 @@ std::wstring QuorvelPath();
 // Waits up to `ms` for `window` to be destroyed.
 bool WaitUntilGone(HWND window, DWORD ms);
 
-// The child windows of `parent` in creation (tab) order.
-std::vector<HWND> Children(HWND parent);
 std::wstring ClassName(HWND window);
 std::wstring Text(HWND window);
 

@@ -62,9 +62,6 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD ms);
 // A visible top-level window of this thread with caption `caption`, or null.
 HWND FindThreadWindow(const std::wstring& caption);
 
-// The child windows of `parent`, in creation (tab) order.
-std::vector<HWND> Children(HWND parent);
-
 std::wstring WindowText(HWND window);
 
 }  // namespace testing_support
