@@ -52,6 +52,34 @@ glow::Pixel OverBlack(const png_byte* rgba) {
   return glow::PackRgb(scale(rgba[0]), scale(rgba[1]), scale(rgba[2]));
 }
 
+// Everything after libpng has read the header, whatever the picture is read from.
+RgbImage FinishRead(PngImage& png, const std::filesystem::path& name) {
+  const glow::Size size{static_cast<int>(png.Get().width), static_cast<int>(png.Get().height)};
+  if (!glow::IsSizeAllowed(size)) {
+    throw RenderError("cannot read " + Describe(name) + ": the picture is too large (" +
+                      std::to_string(png.Get().width) + "x" + std::to_string(png.Get().height) +
+                      ")");
+  }
+
+  // Read with alpha and composite here rather than letting libpng do it, so that the result is
+  // the plain arithmetic the help promises.
+  png.Get().format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(png.Get()));
+  if (!png_image_finish_read(&png.Get(), nullptr, rgba.data(), 0, nullptr)) {
+    throw RenderError("cannot read " + Describe(name) + ": " + png.Message());
+  }
+
+  RgbImage image{size, std::vector<glow::Pixel>(rgba.size() / RGBA_BYTES)};
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    image.pixels[i] = OverBlack(&rgba[i * RGBA_BYTES]);
+  }
+  return image;
+}
+
+std::string NotPng(const std::filesystem::path& name, const PngImage& png) {
+  return "cannot read " + Describe(name) + ": not a PNG picture (" + png.Message() + ")";
+}
+
 }  // namespace
 
 RgbImage ReadPng(const std::filesystem::path& path) {
@@ -65,29 +93,17 @@ RgbImage ReadPng(const std::filesystem::path& path) {
   }
   PngImage png;
   if (!png_image_begin_read_from_stdio(&png.Get(), stream.get())) {
-    throw RenderError("cannot read " + Describe(path) + ": not a PNG picture (" + png.Message() +
-                      ")");
+    throw RenderError(NotPng(path, png));
   }
-  const glow::Size size{static_cast<int>(png.Get().width), static_cast<int>(png.Get().height)};
-  if (!glow::IsSizeAllowed(size)) {
-    throw RenderError("cannot read " + Describe(path) + ": the picture is too large (" +
-                      std::to_string(png.Get().width) + "x" + std::to_string(png.Get().height) +
-                      ")");
-  }
+  return FinishRead(png, path);
+}
 
-  // Read with alpha and composite here rather than letting libpng do it, so that the result is
-  // the plain arithmetic the help promises.
-  png.Get().format = PNG_FORMAT_RGBA;
-  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(png.Get()));
-  if (!png_image_finish_read(&png.Get(), nullptr, rgba.data(), 0, nullptr)) {
-    throw RenderError("cannot read " + Describe(path) + ": " + png.Message());
+RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& name) {
+  PngImage png;
+  if (!png_image_begin_read_from_memory(&png.Get(), file.data(), file.size())) {
+    throw RenderError(NotPng(name, png));
   }
-
-  RgbImage image{size, std::vector<glow::Pixel>(rgba.size() / RGBA_BYTES)};
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    image.pixels[i] = OverBlack(&rgba[i * RGBA_BYTES]);
-  }
-  return image;
+  return FinishRead(png, name);
 }
 
 void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,

@@ -1,8 +1,10 @@
 // Reading and writing PNG pictures with libpng's simplified API.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 
 #include "glow/surface.h"
 #include "tools/rgb_image.h"
@@ -14,6 +16,9 @@ namespace render {
 // Throws RenderError for a missing, unreadable, corrupt or truncated file, or a picture larger
 // than a canvas may be.
 RgbImage ReadPng(const std::filesystem::path& path);
+
+// The same from a whole file's bytes in memory; `name` is only used in the error message.
+RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& name);
 
 // Writes `picture` as an 8-bit RGB PNG to `stream`; `name` is only used in the error message.
 // The same pixels always give the same bytes: nothing like a time stamp is written.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,25 @@ TEST(PngIo, GreyPicturesReadAsEqualChannels) {
   const RgbImage picture = ReadPng(folder / "grey.png");
   EXPECT_EQ(picture.pixels,
             (std::vector<glow::Pixel>{0, glow::PackRgb(77, 77, 77), glow::PackRgb(255, 255, 255)}));
+}
+
+TEST(PngIo, BytesInMemoryReadAsTheFileWithThemDoes) {
+  const auto folder = FreshTestDir();
+  const std::vector<png_byte> rgba{10, 20, 30, 255, 200, 100, 50, 128, 0, 0, 0, 0};
+  WriteRawPng(folder / "three.png", {3, 1}, PNG_FORMAT_RGBA, rgba);
+  const std::string bytes = ReadBytes(folder / "three.png");
+  const RgbImage fromFile = ReadPng(folder / "three.png");
+  const RgbImage fromMemory = ReadPng(std::as_bytes(std::span(bytes)), "three.png");
+  EXPECT_EQ(fromMemory.size, fromFile.size);
+  EXPECT_EQ(fromMemory.pixels, fromFile.pixels);
+
+  const std::string truncated = bytes.substr(0, bytes.size() - 20);
+  try {
+    ReadPng(std::as_bytes(std::span(truncated)), "cut.png");
+    ADD_FAILURE() << "read a truncated picture from memory";
+  } catch (const RenderError& error) {
+    EXPECT_NE(std::string(error.what()).find("'cut.png'"), std::string::npos) << error.what();
+  }
 }
 
 struct BadFile {
