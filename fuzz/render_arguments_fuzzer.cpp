@@ -1,0 +1,65 @@
+// Feeds arbitrary command lines to the renderer's parser. The input is split on NUL bytes into
+// arguments, as the kernel hands them to main. A refusal must be a UsageError whose message is
+// one line; an accepted command must hold only values the renderer can run with.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "glow/surface.h"
+#include "tools/render_error.h"
+#include "tools/render_options.h"
+
+namespace {
+
+std::vector<std::string_view> SplitOnNul(std::string_view bytes) {
+  std::vector<std::string_view> arguments;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\0');
+    arguments.push_back(bytes.substr(0, end));
+    if (end == std::string_view::npos) {
+      break;
+    }
+    bytes.remove_prefix(end + 1);
+  }
+  return arguments;
+}
+
+// A broken promise is a finding: say which, then crash so that libFuzzer keeps the input.
+void Require(bool holds, const char* promise) {
+  if (!holds) {
+    std::fprintf(stderr, "broken promise: %s\n", promise);
+    std::abort();
+  }
+}
+
+void CheckAccepted(const render::RenderOptions& options) {
+  if (options.size) {
+    Require(glow::IsSizeAllowed(*options.size), "an accepted --size is one a canvas may have");
+  }
+  Require(options.frames >= 1 && options.frames <= render::MAX_FRAMES, "--frames is in range");
+  Require(!(options.size && options.input), "--size and --input are never both accepted");
+  Require(!options.output.empty(), "there is an output");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> arguments =
+      SplitOnNul({reinterpret_cast<const char*>(data), size});
+  try {
+    const render::Command command = render::ParseCommandLine(arguments);
+    if (command.action == render::CommandAction::Render) {
+      CheckAccepted(command.options);
+    }
+  } catch (const render::UsageError& error) {
+    // The command prints the message as the one line of its failure.
+    const std::string_view message = error.what();
+    Require(!message.empty() && message.find('\n') == std::string_view::npos,
+            "a refusal is one line");
+  }
+  return 0;
+}
