@@ -76,10 +76,7 @@ class DialogUnits {
 };
 
 bool Animates(HWND window) {
-  const capture::Picture before = capture::ClientArea(window);
-  ::Sleep(SETTLE_MS);
-  const capture::Picture after = capture::ClientArea(window);
-  return !before.IsEmpty() && capture::CountDifferences(before, after) > 0;
+  return capture::ClientAreaChanges(window, SETTLE_MS);
 }
 
 // Opens the About box with system command `command` and returns it.

@@ -68,6 +68,34 @@ HWND QuorvelProcess::WaitForWindow(const std::wstring& caption, HWND owner, DWOR
   }
 }
 
+std::vector<HWND> QuorvelProcess::Windows(const std::wstring& caption) const {
+  struct Search {
+    DWORD processId;
+    const std::wstring* caption;
+    std::vector<HWND> found;
+  } search{m_processId, &caption, {}};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD processId = 0;
+        ::GetWindowThreadProcessId(window, &processId);
+        if (processId == s->processId && Text(window) == *s->caption) {
+          s->found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool QuorvelProcess::ReadMemory(PROCESS_MEMORY_COUNTERS_EX& counters) const {
+  counters = {};
+  counters.cb = sizeof counters;
+  return m_process && ::K32GetProcessMemoryInfo(
+                          m_process.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                          sizeof counters) != FALSE;
+}
+
 bool QuorvelProcess::WaitForExit(DWORD ms) const {
   return m_process && ::WaitForSingleObject(m_process.Get(), ms) == WAIT_OBJECT_0;
 }
@@ -76,6 +104,11 @@ DWORD QuorvelProcess::ExitCode() const {
   DWORD code = STILL_ACTIVE;
   ::GetExitCodeProcess(m_process.Get(), &code);
   return code;
+}
+
+bool Answers(HWND window, DWORD ms) {
+  DWORD_PTR result = 0;
+  return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &result) != 0;
 }
 
 bool WaitUntilGone(HWND window, DWORD ms) {

@@ -7,6 +7,8 @@
 #include "win32/kernel_handle.h"
 #include "win32/windows_api.h"
 
+#include <psapi.h>
+
 namespace e2e {
 
 // Starts quorvel.exe from the folder the test program is in; ends it, if it still runs, when
@@ -27,6 +29,12 @@ class QuorvelProcess {
   HWND WaitForWindow(const std::wstring& caption, HWND owner = nullptr, DWORD ms = 10000) const;
   HWND MainWindow() const { return WaitForWindow(L"Quorvel"); }
 
+  // Every top-level window of this process captioned `caption`, shown or not.
+  std::vector<HWND> Windows(const std::wstring& caption) const;
+
+  // The process's memory figures (working set, private bytes); false when they cannot be read.
+  bool ReadMemory(PROCESS_MEMORY_COUNTERS_EX& counters) const;
+
   // Waits up to `ms` for the process to end; true when it has.
   bool WaitForExit(DWORD ms) const;
   DWORD ExitCode() const;
@@ -40,6 +48,9 @@ class QuorvelProcess {
 
 // The full path of quorvel.exe beside the test program.
 std::wstring QuorvelPath();
+
+// True when `window`'s thread handles a sent WM_NULL within `ms`.
+bool Answers(HWND window, DWORD ms);
 
 // Waits up to `ms` for `window` to be destroyed.
 bool WaitUntilGone(HWND window, DWORD ms);

@@ -98,6 +98,13 @@ std::size_t CountDifferences(const Picture& a, const Picture& b) {
   return differences;
 }
 
+bool ClientAreaChanges(HWND window, DWORD ms) {
+  const Picture before = ClientArea(window);
+  ::Sleep(ms);
+  const Picture after = ClientArea(window);
+  return !before.IsEmpty() && CountDifferences(before, after) > 0;
+}
+
 std::wstring SavePng(const Picture& picture, const std::wstring& path) {
   const HRESULT initialised = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   struct Uninitialise {

@@ -32,6 +32,10 @@ Picture Screen(const RECT& area);
 // The number of pixels in which two pictures of one size differ.
 std::size_t CountDifferences(const Picture& a, const Picture& b);
 
+// True when the client area of `window` differs between two reads `ms` apart: the animation
+// ran at least one frame in between.
+bool ClientAreaChanges(HWND window, DWORD ms);
+
 // Writes `picture` as a PNG with the system's imaging codecs. Returns an error text, or an empty
 // string on success.
 std::wstring SavePng(const Picture& picture, const std::wstring& path);
