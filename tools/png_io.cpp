@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/quoted_text.h"
 #include "tools/render_error.h"
 
 namespace render {
@@ -43,7 +44,7 @@ class PngImage {
 };
 
 std::string Describe(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  return QuotedText(path.string());
 }
 
 glow::Pixel OverBlack(const png_byte* rgba) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glow/surface.h"
+#include "tools/quoted_text.h"
 #include "tools/render_error.h"
 #include "tools/text_parsing.h"
 
@@ -13,17 +14,13 @@ namespace render {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
 void ApplySize(Command& command, std::string_view value) {
   const std::optional<glow::Size> size = ParseSize(value);
   if (!size) {
-    throw UsageError("--size must be WxH in whole pixels, e.g. 768x348, got " + Quoted(value));
+    throw UsageError("--size must be WxH in whole pixels, e.g. 768x348, got " + QuotedText(value));
   }
   if (size->IsEmpty()) {
-    throw UsageError("--size must be at least 1x1, got " + Quoted(value));
+    throw UsageError("--size must be at least 1x1, got " + QuotedText(value));
   }
   if (!glow::IsSizeAllowed(*size)) {
     throw UsageError("--size " + std::string(value) + " is too large: at most " +
@@ -36,7 +33,8 @@ void ApplySize(Command& command, std::string_view value) {
 void ApplySeed(Command& command, std::string_view value) {
   const std::optional<std::uint32_t> seed = ParseUnsigned32(value);
   if (!seed) {
-    throw UsageError("--seed must be a whole number from 0 to 4294967295, got " + Quoted(value));
+    throw UsageError("--seed must be a whole number from 0 to 4294967295, got " +
+                     QuotedText(value));
   }
   command.options.seed = *seed;
 }
@@ -45,7 +43,7 @@ void ApplyFrames(Command& command, std::string_view value) {
   const std::optional<std::uint32_t> frames = ParseUnsigned32(value);
   if (!frames || *frames < 1 || *frames > MAX_FRAMES) {
     throw UsageError("--frames must be a whole number from 1 to " + std::to_string(MAX_FRAMES) +
-                     ", got " + Quoted(value));
+                     ", got " + QuotedText(value));
   }
   command.options.frames = *frames;
 }
@@ -116,7 +114,7 @@ void CheckCombination(const RenderOptions& options) {
   if (options.spotsLog &&
       options.spotsLog->lexically_normal() == options.output.lexically_normal()) {
     throw UsageError("--spots-log and --output name the same file " +
-                     Quoted(options.output.string()));
+                     QuotedText(options.output.string()));
   }
 }
 
@@ -132,13 +130,13 @@ Command ParseCommandLine(std::span<const std::string_view> arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (!argument.starts_with("--")) {
-      throw UsageError("unexpected argument " + Quoted(argument));
+      throw UsageError("unexpected argument " + QuotedText(argument));
     }
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const OptionSpec* spec = FindOption(name);
     if (spec == nullptr) {
-      throw UsageError("unknown option " + Quoted(name));
+      throw UsageError("unknown option " + QuotedText(name));
     }
     const std::size_t index = static_cast<std::size_t>(spec - OPTIONS.data());
     if (seen[index]) {

@@ -101,6 +101,19 @@ TEST(PngIo, BytesInMemoryReadAsTheFileWithThemDoes) {
   }
 }
 
+TEST(PngIo, ANameWithControlCharactersIsRefusedOnOneLine) {
+  const auto folder = FreshTestDir();
+  const auto path = folder / "line\nbreak.png";
+  try {
+    ReadPng(path);
+    ADD_FAILURE() << "read a missing file";
+  } catch (const RenderError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_NE(message.find("line\\x0Abreak.png'"), std::string::npos) << message;
+  }
+}
+
 struct BadFile {
   const char* name;
   // Makes the file at the path given; a valid PNG's bytes are passed for cases built from one.

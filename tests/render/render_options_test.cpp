@@ -107,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--seed", "1", "--seed=2"}, "--seed is given more than once"},
         BadCommandLine{{"--size", "4x4", "--input", "in.png"},
                        "--size cannot be used with --input"},
-        BadCommandLine{{"--output", "a.png", "--spots-log", "./a.png"}, "name the same file"}),
+        BadCommandLine{{"--output", "a.png", "--spots-log", "./a.png"}, "name the same file"},
+        // Control characters are shown escaped, so that the message stays one line.
+        BadCommandLine{{"--see\n"}, "unknown option '--see\\x0A'"},
+        BadCommandLine{{"--seed", "1\n2"}, "got '1\\x0A2'"},
+        BadCommandLine{{"--frames=\r5"}, "got '\\x0D5'"},
+        BadCommandLine{{"stray\x1B[2J"}, "unexpected argument 'stray\\x1B[2J'"},
+        BadCommandLine{{"--output", "a\nb.png", "--spots-log", "a\nb.png"},
+                       "the same file 'a\\x0Ab.png'"}),
     [](const testing::TestParamInfo<BadCommandLine>& param) {
       return CaseName(param.index, param.param.arguments);
     });
