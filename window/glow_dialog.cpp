@@ -62,6 +62,14 @@ void CGlowDialog::AddAboutItem() {
 
 void CGlowDialog::OnSysCommand(UINT id, LPARAM lParam) {
   if ((id & 0xFFF0) == ID_SYSCMD_ABOUT) {
+    if (m_aboutOpen) {
+      return;
+    }
+    m_aboutOpen = true;
+    const struct Closed {
+      bool& open;
+      ~Closed() { open = false; }
+    } closed{m_aboutOpen};
     CAboutDialog about;
     about.DoModal();
   } else {

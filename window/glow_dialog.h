@@ -30,6 +30,9 @@ class CGlowDialog : public win32::Dialog {
   void RunFrame();
 
   HICON m_hAppIcon;
+  // True while the About box runs: a command that reaches this window meanwhile (the box's
+  // modal loop still dispatches messages posted to it) opens no second box over the first.
+  bool m_aboutOpen = false;
   // The frame image and the canvas, made at the client size in OnInitDialog.
   glow::FrameCycle m_frameCycle;
 };

@@ -203,4 +203,31 @@ TEST_F(MessageStorm, AboutBoxOpenedAndClosedOverAndOverIsOnlyEverOne) {
   ExpectAnimatesAnswersAndEndsCleanly();
 }
 
+TEST_F(MessageStorm, AboutCommandsPostedInABurstOpenOneBoxAtATime) {
+  StormClock clock("About burst");
+  constexpr int BURST = 5;
+  for (int i = 0; i < BURST; ++i) {
+    ASSERT_TRUE(::PostMessageW(m_main, WM_SYSCOMMAND, ABOUT_COMMAND, 0));
+    ++clock.messages;
+  }
+  // However many commands were queued, no second box opens over the first.
+  const HWND about = m_quorvel.WaitForWindow(ABOUT_CAPTION, m_main, ANSWER_MS);
+  ASSERT_NE(about, nullptr);
+  ::Sleep(FRAMES_MS);
+  EXPECT_EQ(m_quorvel.Windows(ABOUT_CAPTION).size(), 1u);
+  for (int closed = 0; closed < BURST; ++closed) {
+    const std::vector<HWND> boxes = m_quorvel.Windows(ABOUT_CAPTION);
+    if (boxes.empty()) {
+      break;
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+    ::PostMessageW(boxes.front(), WM_COMMAND, IDOK, 0);
+    e2e::WaitUntilGone(boxes.front(), ANSWER_MS);
+    ++clock.cycles;
+    ::Sleep(FRAMES_MS);
+  }
+  ExpectUntouched();
+  ExpectAnimatesAnswersAndEndsCleanly();
+}
+
 }  // namespace
