@@ -122,7 +122,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   const glow::Size size = start ? start->size : options.size.value_or(DEFAULT_SIZE);
   const std::uint32_t seed = options.seed.value_or(glow::SeedFromClock());
 
-  Renderer renderer;
+  Renderer renderer(environment.allocate);
   if (!renderer.Initialise(size, seed)) {
     throw RenderError("a canvas of " + SizeText(size) + " pixels is too large to allocate");
   }

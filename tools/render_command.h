@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "glow/memory.h"
 #include "tools/render_options.h"
 
 namespace render {
@@ -16,10 +17,12 @@ inline constexpr int EXIT_STATUS_FAILURE = 2;
 // Whether "frame i/N" is shown on the error stream while rendering (for a terminal).
 enum class ProgressMode { Hidden, Shown };
 
-// What the command learns from its process: where progress goes, and whether to stop early.
+// What the command learns from its process: where progress goes, whether to stop early, and
+// where the engine's pixel memory comes from (tests make it fail).
 struct CommandEnvironment {
   ProgressMode progress = ProgressMode::Hidden;
   bool (*stopRequested)() = nullptr;  // polled before each frame; none: never stop
+  glow::AllocateFn allocate = glow::AllocateAligned;
 };
 
 // Renders as `options` say and writes the files. Every output is created before the first frame
