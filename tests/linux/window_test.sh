@@ -141,6 +141,12 @@ close_with_escape() {
   wait_exit_0 "$2"
 }
 
+# Resident memory of process $1 in KiB: "VmRSS ANON", from /proc/PID/status.
+resident_kib() {
+  awk '/^VmRSS:/ { total = $2 } /^RssAnon:/ { anon = $2 } END { print total, anon }' \
+    "/proc/$1/status"
+}
+
 case "$scenario" in
   title-and-size)
     started=$(now_ms)
@@ -162,6 +168,39 @@ case "$scenario" in
     # The picture fills the window inside its frame: 768x348 of it below the header bar.
     border=$(((WIDTH - PICTURE_W) / 2))
     [ "$border" -ge 0 ] && [ "$border" -le 30 ] || fail "unexpected frame of $border px"
+    close_with_escape "$win" "$pid"
+    ;;
+
+  long-run)
+    # Left running for QUORVEL_SOAK_SECONDS (30 by default): every 10 s the picture must still be
+    # changing and the window answering, and its memory must settle after the first minute.
+    seconds="${QUORVEL_SOAK_SECONDS:-30}"
+    main_window
+    started=$(now_ms)
+    expect_animation "$win" >/dev/null
+    read -r first_total first_anon <<<"$(resident_kib "$pid")"
+    settled_anon="" max_anon=$first_anon max_total=$first_total checks=0
+    while [ $(($(now_ms) - started)) -lt $((seconds * 1000)) ]; do
+      sleep 10
+      kill -0 "$pid" 2>/dev/null || fail "quorvel ended during the run"
+      [ "$(xdotool getwindowname "$win")" = Quorvel ] || fail "the window no longer answers"
+      expect_animation "$win" >/dev/null
+      read -r total anon <<<"$(resident_kib "$pid")"
+      [ "$anon" -gt "$max_anon" ] && max_anon=$anon
+      [ "$total" -gt "$max_total" ] && max_total=$total
+      if [ -z "$settled_anon" ] && [ $(($(now_ms) - started)) -ge 60000 ]; then
+        settled_anon=$anon
+      fi
+      checks=$((checks + 1))
+      note "$(($(now_ms) - started)) ms: resident $total KiB, anonymous $anon KiB"
+    done
+    note "ran $(($(now_ms) - started)) ms, $checks checks of the picture; anonymous memory" \
+      "$first_anon KiB at the first frame, ${settled_anon:-(not reached)} KiB after a minute," \
+      "$anon KiB at the end, $max_anon KiB at most; resident $first_total to $total KiB"
+    # GTK fills its caches in the first minute; after that the memory in use must not grow.
+    if [ -n "$settled_anon" ] && [ $((anon - settled_anon)) -gt 1024 ]; then
+      fail "anonymous memory grew from $settled_anon KiB to $anon KiB"
+    fi
     close_with_escape "$win" "$pid"
     ;;
 
