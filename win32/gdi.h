@@ -3,12 +3,22 @@
 // destructor, which never throws.
 #pragma once
 
+#include <atomic>
 #include <utility>
 
 #include "win32/resource_error.h"
 #include "win32/windows_api.h"
 
 namespace win32 {
+
+// How many DCs and GDI objects the owners below hold at this moment, in the whole process: the
+// system's own count (GetGuiResources) is missing under Wine, so tests read this one to see that
+// what a frame takes it gives back.
+inline std::atomic<long> g_liveGdiHandles{0};
+
+inline long LiveGdiHandles() {
+  return g_liveGdiHandles.load();
+}
 
 // A DC that ReleaseDC gives back: a window's client-area DC or its whole DC.
 class ReleasedDc {
@@ -21,12 +31,15 @@ class ReleasedDc {
   ~ReleasedDc() {
     if (m_dc != nullptr) {
       ::ReleaseDC(m_window, m_dc);
+      --g_liveGdiHandles;
     }
   }
   HDC Handle() const { return m_dc; }
 
  protected:
-  ReleasedDc(HWND window, HDC dc) : m_window(window), m_dc(RequireResource(dc)) {}
+  ReleasedDc(HWND window, HDC dc) : m_window(window), m_dc(RequireResource(dc)) {
+    ++g_liveGdiHandles;
+  }
 
  private:
   HWND m_window;
@@ -50,10 +63,14 @@ class PaintDc {
  public:
   explicit PaintDc(HWND window) : m_window(window) {
     m_dc = RequireResource(::BeginPaint(window, &m_paint));
+    ++g_liveGdiHandles;
   }
   PaintDc(const PaintDc&) = delete;
   PaintDc& operator=(const PaintDc&) = delete;
-  ~PaintDc() { ::EndPaint(m_window, &m_paint); }
+  ~PaintDc() {
+    ::EndPaint(m_window, &m_paint);
+    --g_liveGdiHandles;
+  }
   HDC Handle() const { return m_dc; }
   const PAINTSTRUCT& Paint() const { return m_paint; }
 
@@ -67,7 +84,9 @@ class PaintDc {
 class MemoryDc {
  public:
   explicit MemoryDc(HDC compatibleWith)
-      : m_dc(RequireResource(::CreateCompatibleDC(compatibleWith))) {}
+      : m_dc(RequireResource(::CreateCompatibleDC(compatibleWith))) {
+    ++g_liveGdiHandles;
+  }
   MemoryDc(MemoryDc&& other) noexcept : m_dc(std::exchange(other.m_dc, nullptr)) {}
   MemoryDc& operator=(MemoryDc&&) = delete;
   MemoryDc(const MemoryDc&) = delete;
@@ -75,6 +94,7 @@ class MemoryDc {
   ~MemoryDc() {
     if (m_dc != nullptr) {
       ::DeleteDC(m_dc);
+      --g_liveGdiHandles;
     }
   }
   HDC Handle() const { return m_dc; }
@@ -88,7 +108,7 @@ template <typename Handle>
 class GdiObject {
  public:
   GdiObject() = default;
-  explicit GdiObject(Handle handle) : m_handle(RequireResource(handle)) {}
+  explicit GdiObject(Handle handle) : m_handle(RequireResource(handle)) { ++g_liveGdiHandles; }
   GdiObject(GdiObject&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
   GdiObject& operator=(GdiObject&& other) noexcept {
     if (this != &other) {
@@ -106,6 +126,7 @@ class GdiObject {
     if (m_handle != nullptr) {
       ::DeleteObject(m_handle);
       m_handle = nullptr;
+      --g_liveGdiHandles;
     }
   }
 

@@ -111,6 +111,29 @@ TEST_F(FrameworkTest, GdiOwnersRaiseResourceErrorWhenRefused) {
   EXPECT_NE(moved.Get(), nullptr);
 }
 
+TEST_F(FrameworkTest, GdiOwnersCountWhatTheyHoldAndMovesKeepTheCount) {
+  const long before = win32::LiveGdiHandles();
+  {
+    win32::Pen pen(::CreatePen(PS_SOLID, 1, RGB(1, 2, 3)));
+    EXPECT_EQ(win32::LiveGdiHandles(), before + 1);
+    win32::Pen moved = std::move(pen);
+    EXPECT_EQ(win32::LiveGdiHandles(), before + 1) << "a move counted twice";
+    win32::Brush brush(::CreateSolidBrush(RGB(4, 5, 6)));
+    brush = win32::Brush(::CreateSolidBrush(RGB(7, 8, 9)));
+    EXPECT_EQ(win32::LiveGdiHandles(), before + 2) << "the replaced brush is still counted";
+    win32::ClientDc screen(nullptr);
+    win32::MemoryDc memory(screen.Handle());
+    EXPECT_EQ(win32::LiveGdiHandles(), before + 4);
+    moved.Reset();
+    EXPECT_EQ(win32::LiveGdiHandles(), before + 3);
+  }
+  EXPECT_EQ(win32::LiveGdiHandles(), before);
+  // An owner the system refused holds nothing.
+  EXPECT_THROW(win32::MemoryDc(reinterpret_cast<HDC>(static_cast<INT_PTR>(0x1234))),
+               win32::ResourceError);
+  EXPECT_EQ(win32::LiveGdiHandles(), before);
+}
+
 TEST_F(FrameworkTest, InitInstanceRunsTheMainWindowAndReturnsFalse) {
   bool sawMainWindow = false;
   bool mainVisible = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/windows/test_support.h"
 #include "win32/app.h"
 #include "win32/commands.h"
+#include "win32/gdi.h"
 #include "window/about_dialog.h"
 #include "window/glow_dialog.h"
 
@@ -64,10 +66,12 @@ std::vector<MenuItem> MenuItems(HMENU menu) {
   return items;
 }
 
-// A CGlowDialog that counts the WM_ICONERASEBKGND messages its minimized painting sends.
+// A CGlowDialog that counts the WM_ICONERASEBKGND messages its minimized painting sends, and
+// notes how many DCs and GDI objects are held while it paints its icon.
 class WatchedGlowDialog : public CGlowDialog {
  public:
   int iconErases = 0;
+  long liveGdiWhileIconic = 0;
 
   static const win32::MessageMap& ThisMessageMap() {
     static constexpr win32::MessageEntry entries[] = {
@@ -81,6 +85,7 @@ class WatchedGlowDialog : public CGlowDialog {
  private:
   LRESULT OnIconEraseBackground(WPARAM, LPARAM) {
     ++iconErases;
+    liveGdiWhileIconic = win32::LiveGdiHandles();
     return Default();
   }
 };
@@ -262,6 +267,66 @@ TEST_F(GlowDialogTest, MinimizedPaintWithEmptyClientDrawsIconAndRunsTheFrame) {
   EXPECT_TRUE(glowed) << "the frame did not run after the icon";
   EXPECT_TRUE(alive);
   EXPECT_TRUE(runsAfterRestore);
+}
+
+TEST_F(GlowDialogTest, FramesGiveBackEveryDcTheyTakeShownOrMinimized) {
+  constexpr int FRAMES = 2000;
+  WatchedGlowDialog dialog;
+  long before = 0;
+  long highest = 0;
+  long lowest = 0;
+  long afterShown = 0;
+  long afterMinimized = 0;
+  bool faded = false;
+  RunMain(dialog, [&] {
+    PumpFor(100);
+    // A grey canvas: the frames glow it down, which shows that they ran.
+    const glow::SurfaceView canvas = dialog.Animation().Canvas();
+    for (int y = 0; y < canvas.height; ++y) {
+      std::fill(canvas.Row(y), canvas.Row(y) + canvas.width, glow::PackRgb(200, 200, 200));
+    }
+    before = win32::LiveGdiHandles();
+    highest = lowest = before;
+    const auto paint = [&](int i) {
+      // Half through the paint the system sends, half through a sent WM_PAINT.
+      if (i % 2 == 0) {
+        ::InvalidateRect(dialog.Handle(), nullptr, FALSE);
+        ::UpdateWindow(dialog.Handle());
+      } else {
+        ::SendMessageW(dialog.Handle(), WM_PAINT, 0, 0);
+      }
+      highest = std::max(highest, win32::LiveGdiHandles());
+      lowest = std::min(lowest, win32::LiveGdiHandles());
+    };
+    for (int i = 0; i < FRAMES; ++i) {
+      paint(i);
+    }
+    faded = canvas.At(0, 0) != glow::PackRgb(200, 200, 200);
+    afterShown = win32::LiveGdiHandles();
+
+    ::ShowWindow(dialog.Handle(), SW_MINIMIZE);
+    PumpFor(100);
+    for (int i = 0; i < FRAMES / 10; ++i) {
+      ::RedrawWindow(dialog.Handle(), nullptr, nullptr, RDW_INTERNALPAINT | RDW_UPDATENOW);
+      highest = std::max(highest, win32::LiveGdiHandles());
+      lowest = std::min(lowest, win32::LiveGdiHandles());
+    }
+    afterMinimized = win32::LiveGdiHandles();
+    ::ShowWindow(dialog.Handle(), SW_RESTORE);
+    ::PostMessageW(dialog.Handle(), WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_TRUE(faded) << "the paints ran no frame";
+  EXPECT_EQ(afterShown, before);
+  EXPECT_EQ(afterMinimized, before);
+  EXPECT_EQ(highest, before) << "a DC or GDI object outlived its frame";
+  EXPECT_EQ(lowest, before);
+  // The icon's paint DC was counted while it was held, so the count sees the paint path.
+  EXPECT_GE(dialog.iconErases, FRAMES / 10);
+  EXPECT_EQ(dialog.liveGdiWhileIconic, before + 1);
+  std::printf(
+      "[ gdi      ] live DCs and GDI objects: %ld before, %ld after %d frames shown and %d "
+      "minimized, highest between frames %ld\n",
+      before, afterMinimized, FRAMES, FRAMES / 10, highest);
 }
 
 TEST_F(GlowDialogTest, DragIconIsTheApplicationIcon) {
