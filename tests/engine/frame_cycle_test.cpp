@@ -176,6 +176,61 @@ TEST(FrameCycle, FailedGlowStillPresentsAndDrops) {
   EXPECT_TRUE(testing::SamePixels(target.presented.back().ConstView(), afterFirst.ConstView()));
 }
 
+// Refuses the engine's blocks from the `g_firstRefused`-th one asked for on.
+int g_firstRefused = 0;
+int g_blocksAsked = 0;
+void* RefuseFromTheNthBlockOn(std::size_t bytes) {
+  return g_blocksAsked++ >= g_firstRefused ? nullptr : AllocateAligned(bytes);
+}
+
+// Whatever block is the first refused, on the window's canvas and on a large one glowed in
+// threaded bands: either the cycle has nothing to draw, or every frame is presented and drops its
+// disc, and a frame that could not glow presents the canvas exactly as the last frame left it.
+TEST(FrameCycle, EveryRefusedBlockLeavesNothingToDrawOrFramesThatGoOn) {
+  for (const Size size : {Size{768, 348}, Size{1920, 1080}}) {
+    g_firstRefused = 1000;
+    g_blocksAsked = 0;
+    {
+      FrameCycle unhindered(RefuseFromTheNthBlockOn);
+      ASSERT_TRUE(unhindered.Initialise(size, 11));
+      DiscardingTarget target;
+      unhindered.RunFrame(target);
+    }
+    const int blocksOfARun = g_blocksAsked;
+    ASSERT_GE(blocksOfARun, 3) << "canvas, frame image and the glow's rows";
+
+    int unglowedFrames = 0;
+    for (int firstRefused = 0; firstRefused < blocksOfARun; ++firstRefused) {
+      SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << ", blocks from "
+                                        << firstRefused << " refused");
+      g_firstRefused = firstRefused;
+      g_blocksAsked = 0;
+      FrameCycle cycle(RefuseFromTheNthBlockOn);
+      RecordingTarget target(size);
+      if (!cycle.Initialise(size, 11)) {
+        EXPECT_FALSE(cycle.RunFrame(target).ran);
+        EXPECT_EQ(target.presentCount, 0);
+        continue;
+      }
+      Surface lastCanvas = CopyOf(cycle.Canvas());
+      for (int frame = 1; frame <= 3; ++frame) {
+        const FrameReport report = cycle.RunFrame(target);
+        EXPECT_TRUE(report.ran);
+        EXPECT_TRUE(report.spot.has_value());
+        ASSERT_EQ(target.presentCount, frame);
+        if (!report.glowed) {
+          ++unglowedFrames;
+          EXPECT_TRUE(
+              testing::SamePixels(target.presented.back().ConstView(), lastCanvas.ConstView()));
+        }
+        lastCanvas = CopyOf(cycle.Canvas());
+        target.presented.clear();
+      }
+    }
+    EXPECT_GT(unglowedFrames, 0) << "no refusal reached the glow pass";
+  }
+}
+
 TEST(FrameCycle, RunningFramesAllocatesNothing) {
   FrameCycle cycle;
   ASSERT_TRUE(cycle.Initialise({96, 48}, 5));
