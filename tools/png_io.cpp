@@ -3,8 +3,10 @@
 #include <png.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int RGBA_BYTES = 4;
 constexpr int RGB_BYTES = 3;
+// Deflate turns one byte into at most 1032: a 258-byte match coded in two bits is its best.
+constexpr std::uintmax_t MAX_DEFLATE_EXPANSION = 1032;
 
 struct FileCloser {
   void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
@@ -53,13 +57,29 @@ glow::Pixel OverBlack(const png_byte* rgba) {
   return glow::PackRgb(scale(rgba[0]), scale(rgba[1]), scale(rgba[2]));
 }
 
-// Everything after libpng has read the header, whatever the picture is read from.
-RgbImage FinishRead(PngImage& png, const std::filesystem::path& name) {
+// Whether `fileBytes` of PNG could hold a picture of `size`: its pixel data, at least one bit a
+// pixel, is compressed with deflate. A header that claims more is refused before the picture's
+// memory is allocated, so that a few corrupt bytes cannot make the reader take gigabytes.
+bool CouldHoldPicture(std::uintmax_t fileBytes, glow::Size size) {
+  const auto pixels =
+      static_cast<std::uintmax_t>(size.width) * static_cast<std::uintmax_t>(size.height);
+  return pixels / 8 <= fileBytes * MAX_DEFLATE_EXPANSION;
+}
+
+// Everything after libpng has read the header, whatever the picture is read from. `fileBytes`
+// is the size of the whole file where it is known.
+RgbImage FinishRead(PngImage& png, const std::filesystem::path& name,
+                    std::optional<std::uintmax_t> fileBytes) {
   const glow::Size size{static_cast<int>(png.Get().width), static_cast<int>(png.Get().height)};
+  const std::string sizeText =
+      std::to_string(png.Get().width) + "x" + std::to_string(png.Get().height);
   if (!glow::IsSizeAllowed(size)) {
-    throw RenderError("cannot read " + Describe(name) + ": the picture is too large (" +
-                      std::to_string(png.Get().width) + "x" + std::to_string(png.Get().height) +
+    throw RenderError("cannot read " + Describe(name) + ": the picture is too large (" + sizeText +
                       ")");
+  }
+  if (fileBytes && !CouldHoldPicture(*fileBytes, size)) {
+    throw RenderError("cannot read " + Describe(name) + ": the file is too short for the " +
+                      sizeText + " picture its header announces");
   }
 
   // Read with alpha and composite here rather than letting libpng do it, so that the result is
@@ -96,7 +116,15 @@ RgbImage ReadPng(const std::filesystem::path& path) {
   if (!png_image_begin_read_from_stdio(&png.Get(), stream.get())) {
     throw RenderError(NotPng(path, png));
   }
-  return FinishRead(png, path);
+  // A pipe has no size to check the header against.
+  std::optional<std::uintmax_t> fileBytes;
+  if (std::filesystem::is_regular_file(path, ignored)) {
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ignored);
+    if (!ignored) {
+      fileBytes = bytes;
+    }
+  }
+  return FinishRead(png, path, fileBytes);
 }
 
 RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& name) {
@@ -104,7 +132,7 @@ RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& n
   if (!png_image_begin_read_from_memory(&png.Get(), file.data(), file.size())) {
     throw RenderError(NotPng(name, png));
   }
-  return FinishRead(png, name);
+  return FinishRead(png, name, file.size());
 }
 
 void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,

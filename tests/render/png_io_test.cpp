@@ -1,8 +1,10 @@
 // PNG reading and writing: pixels survive a round trip, alpha is composited over black, and
 // every kind of bad file is refused with a message that names it.
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -112,6 +114,75 @@ TEST(PngIo, ANameWithControlCharactersIsRefusedOnOneLine) {
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     EXPECT_NE(message.find("line\\x0Abreak.png'"), std::string::npos) << message;
   }
+}
+
+std::string PngChunk(std::string_view kind, const std::string& data) {
+  std::string chunk(4, '\0');
+  png_save_uint_32(reinterpret_cast<png_bytep>(chunk.data()),
+                   static_cast<png_uint_32>(data.size()));
+  chunk += kind;
+  chunk += data;
+  const std::string_view checked = std::string_view(chunk).substr(4);
+  std::string crc(4, '\0');
+  png_save_uint_32(reinterpret_cast<png_bytep>(crc.data()),
+                   static_cast<png_uint_32>(crc32(0, reinterpret_cast<const Bytef*>(checked.data()),
+                                                  static_cast<uInt>(checked.size()))));
+  return chunk + crc;
+}
+
+// A one-bit grey PNG whose header announces `size` and whose image data is `rows` (filter bytes
+// included), deflated as tightly as zlib can.
+std::string OneBitGreyPng(glow::Size size, const std::string& rows) {
+  std::string header(13, '\0');
+  png_save_uint_32(reinterpret_cast<png_bytep>(header.data()),
+                   static_cast<png_uint_32>(size.width));
+  png_save_uint_32(reinterpret_cast<png_bytep>(header.data() + 4),
+                   static_cast<png_uint_32>(size.height));
+  header[8] = 1;  // bit depth; colour type, compression, filter and interlace stay 0
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::string packed(packedSize, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                      reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()),
+                      Z_BEST_COMPRESSION),
+            Z_OK);
+  packed.resize(packedSize);
+  return "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", header) + PngChunk("IDAT", packed) +
+         PngChunk("IEND", "");
+}
+
+// A few bytes whose header announces a huge picture are refused before its memory is taken,
+// not after allocating and clearing gigabytes for pixels that cannot be there.
+TEST(PngIo, AHeaderAnnouncingMorePixelsThanTheFileCanHoldIsRefused) {
+  const auto folder = FreshTestDir();
+  const std::string bytes = OneBitGreyPng({16384, 16384}, std::string(100, '\0'));
+  ASSERT_LT(bytes.size(), 200u);
+  WriteBytes(folder / "announces-too-much.png", bytes);
+  const std::function<void()> reads[] = {
+      [&] { ReadPng(folder / "announces-too-much.png"); },
+      [&] { ReadPng(std::as_bytes(std::span(bytes)), "announces-too-much.png"); },
+  };
+  for (const auto& read : reads) {
+    try {
+      read();
+      ADD_FAILURE() << "read a picture the file cannot hold";
+    } catch (const RenderError& error) {
+      EXPECT_NE(std::string(error.what()).find("too short for the 16384x16384 picture"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+// The most compressible picture there is, one-bit black, deflated as tightly as zlib can, still
+// fits the bound that refuses files too short for their header.
+TEST(PngIo, TheMostCompressedPictureIsStillRead) {
+  const auto folder = FreshTestDir();
+  const glow::Size size{4096, 1024};
+  const std::string rows(static_cast<std::size_t>(size.height) * (1 + size.width / 8), '\0');
+  WriteBytes(folder / "black.png", OneBitGreyPng(size, rows));
+  const RgbImage picture = ReadPng(folder / "black.png");
+  EXPECT_EQ(picture.size, size);
+  EXPECT_TRUE(render_test::IsAllBlack(picture));
 }
 
 struct BadFile {
