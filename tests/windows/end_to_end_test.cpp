@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/windows/child_windows.h"
+#include "tests/windows/end_to_end_options.h"
 #include "tests/windows/quorvel_process.h"
 #include "tests/windows/window_capture.h"
 #include "win32/kernel_handle.h"
@@ -22,9 +23,6 @@ using e2e::Text;
 constexpr const wchar_t* ABOUT_CAPTION = L"关于 Quorvel";
 constexpr WPARAM ABOUT_COMMAND = 0x0010;
 constexpr DWORD SETTLE_MS = 400;  // four frames
-
-// Where the screenshot goes; set from the command line.
-std::wstring g_screenshotPath;
 
 // Dialog units to pixels for a dialog in 9-point "MS Shell Dlg", measured on a hidden dialog
 // of our own with that font, as the system measures the program's templates.
@@ -362,7 +360,8 @@ TEST(EndToEnd, TwoInstancesRunSideBySideIndependently) {
 }
 
 TEST(Screenshot, AboutBoxOverTheAnimation) {
-  if (g_screenshotPath.empty()) {
+  const std::wstring& screenshotPath = e2e::TheOptions().screenshotPath;
+  if (screenshotPath.empty()) {
     GTEST_SKIP() << "no --screenshot=PATH given";
   }
   QuorvelProcess quorvel;
@@ -388,34 +387,10 @@ TEST(Screenshot, AboutBoxOverTheAnimation) {
   }
   EXPECT_GT(lit, client.pixels.size() / 10) << "too little glow to show";
 
-  const std::wstring error = capture::SavePng(shot, g_screenshotPath);
+  const std::wstring error = capture::SavePng(shot, screenshotPath);
   EXPECT_TRUE(error.empty()) << std::string(error.begin(), error.end());
   ::PostMessageW(about, WM_COMMAND, IDOK, 0);
   e2e::WaitUntilGone(about, 5000);
 }
 
-// "/unix/path" as Wine's drive Z: sees it.
-std::wstring WindowsPath(std::string_view path) {
-  std::wstring wide(path.begin(), path.end());
-  if (!wide.empty() && wide[0] == L'/') {
-    wide = L"Z:" + wide;
-  }
-  for (wchar_t& c : wide) {
-    c = c == L'/' ? L'\\' : c;
-  }
-  return wide;
-}
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  constexpr std::string_view SCREENSHOT = "--screenshot=";
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument.substr(0, SCREENSHOT.size()) == SCREENSHOT) {
-      g_screenshotPath = WindowsPath(argument.substr(SCREENSHOT.size()));
-    }
-  }
-  return RUN_ALL_TESTS();
-}

@@ -96,6 +96,23 @@ bool QuorvelProcess::ReadMemory(PROCESS_MEMORY_COUNTERS_EX& counters) const {
                           sizeof counters) != FALSE;
 }
 
+SIZE_T QuorvelProcess::CommittedPrivateBytes() const {
+  SIZE_T total = 0;
+  MEMORY_BASIC_INFORMATION region{};
+  const char* address = nullptr;
+  while (m_process && ::VirtualQueryEx(m_process.Get(), address, &region, sizeof region) != 0) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
+      total += region.RegionSize;
+    }
+    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (next <= address) {
+      break;
+    }
+    address = next;
+  }
+  return total;
+}
+
 bool QuorvelProcess::WaitForExit(DWORD ms) const {
   return m_process && ::WaitForSingleObject(m_process.Get(), ms) == WAIT_OBJECT_0;
 }

@@ -35,6 +35,11 @@ class QuorvelProcess {
   // The process's memory figures (working set, private bytes); false when they cannot be read.
   bool ReadMemory(PROCESS_MEMORY_COUNTERS_EX& counters) const;
 
+  // The bytes of the process's address space that are committed and private to it, summed over
+  // its regions (VirtualQueryEx): its private bytes where, as under Wine, the counters above
+  // leave them at zero.
+  SIZE_T CommittedPrivateBytes() const;
+
   // Waits up to `ms` for the process to end; true when it has.
   bool WaitForExit(DWORD ms) const;
   DWORD ExitCode() const;
