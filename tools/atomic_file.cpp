@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "tools/quoted_text.h"
 #include "tools/render_error.h"
 
 namespace render {
@@ -18,12 +19,8 @@ namespace {
 // Enough tries to step past temporary files left by other runs that were killed.
 constexpr int MAX_NAME_ATTEMPTS = 100;
 
-// Built by appending: GCC 12 misreports an overlap in "literal" + std::string&& when optimising.
 std::string Describe(const std::filesystem::path& path) {
-  std::string text = "'";
-  text += path.string();
-  text += "'";
-  return text;
+  return QuotedText(path.string());
 }
 
 std::string ErrnoText(int error) {

@@ -73,7 +73,10 @@ RgbImage FinishRead(PngImage& png, const std::filesystem::path& name,
   const glow::Size size{static_cast<int>(png.Get().width), static_cast<int>(png.Get().height)};
   const std::string sizeText =
       std::to_string(png.Get().width) + "x" + std::to_string(png.Get().height);
-  if (!glow::IsSizeAllowed(size)) {
+  // libpng reads the whole RGBA picture into one buffer whose size must fit in 32 bits.
+  const std::uintmax_t rgbaBytes =
+      static_cast<std::uintmax_t>(png.Get().width) * png.Get().height * RGBA_BYTES;
+  if (!glow::IsSizeAllowed(size) || rgbaBytes > UINT32_MAX) {
     throw RenderError("cannot read " + Describe(name) + ": the picture is too large (" + sizeText +
                       ")");
   }

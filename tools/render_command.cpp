@@ -9,6 +9,7 @@
 #include "tools/atomic_file.h"
 #include "tools/output_names.h"
 #include "tools/png_io.h"
+#include "tools/quoted_text.h"
 #include "tools/render_error.h"
 #include "tools/renderer.h"
 #include "tools/rgb_image.h"
@@ -52,7 +53,7 @@ class ProgressLine {
 
 void WriteLine(AtomicFile& file, const std::string& line) {
   if (std::fputs(line.c_str(), file.Stream()) == EOF || std::fputc('\n', file.Stream()) == EOF) {
-    throw RenderError("cannot write '" + file.Target().string() + "'");
+    throw RenderError("cannot write " + QuotedText(file.Target().string()));
   }
 }
 

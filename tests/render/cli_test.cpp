@@ -264,6 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot write 'nowhere/x.png'"},
         FailingRun{
             "OutputIsAFolder", {"--size", "8x8", "--output", "folder"}, "cannot write 'folder'"},
+        // A line break in a name is shown as \x0A, so the refusal stays one line.
+        FailingRun{"OutputNameWithALineBreak",
+                   {"--size", "8x8", "--output", "no\nwhere/x.png"},
+                   "cannot write 'no\\x0Awhere/x.png'"},
         // The log is checked before the first frame, so out.png is not replaced either.
         FailingRun{"SpotsLogInMissingFolder",
                    {"--size", "8x8", "--output", "out.png", "--spots-log", "nowhere/s.jsonl"},

@@ -173,6 +173,19 @@ TEST(PngIo, AHeaderAnnouncingMorePixelsThanTheFileCanHoldIsRefused) {
   }
 }
 
+// 32768x32768 is within the canvas limit, but its RGBA buffer, 4 GiB, is past what libpng can
+// fill in one read: it is refused as too large, not with libpng's "invalid argument".
+TEST(PngIo, APictureWhoseRgbaBufferPassesFourGibibytesIsRefusedAsTooLarge) {
+  const std::string bytes = OneBitGreyPng({32768, 32768}, std::string(100, '\0'));
+  try {
+    ReadPng(std::as_bytes(std::span(bytes)), "huge.png");
+    ADD_FAILURE() << "read a picture libpng cannot hold";
+  } catch (const RenderError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot read 'huge.png': the picture is too large (32768x32768)");
+  }
+}
+
 // The most compressible picture there is, one-bit black, deflated as tightly as zlib can, still
 // fits the bound that refuses files too short for their header.
 TEST(PngIo, TheMostCompressedPictureIsStillRead) {
