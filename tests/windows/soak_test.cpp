@@ -21,26 +21,28 @@ constexpr DWORD SAMPLE_MS = 2000;
 constexpr DWORD ANSWER_MS = 5000;
 // The start-up settles (fonts, the first frames, the heap's first growth) before this.
 constexpr auto WARM_UP = std::chrono::seconds(10);
-// How far each memory figure may rise above their level after the warm-up. A frame
+// How far each memory figure may rise above its level after the warm-up. A frame
 // allocates nothing once the canvas is made, so what remains is the system's own noise.
 constexpr SIZE_T GROWTH_ALLOWED = 1024 * 1024;
 
-// First, after the warm-up, last and highest of one figure.
+// First, after the warm-up, last and highest of one memory figure, sample by sample.
 struct Figures {
   SIZE_T first = 0;
   SIZE_T afterWarmUp = 0;
   SIZE_T last = 0;
   SIZE_T highest = 0;
   SIZE_T highestAfterWarmUp = 0;
+  int samples = 0;
+  int warmSamples = 0;
 
-  void Add(SIZE_T value, bool isFirst, bool warm, bool isFirstWarm) {
-    if (isFirst) {
+  void Add(SIZE_T value, bool warm) {
+    if (samples++ == 0) {
       first = value;
     }
-    if (isFirstWarm) {
-      afterWarmUp = value;
-    }
     if (warm) {
+      if (warmSamples++ == 0) {
+        afterWarmUp = value;
+      }
       highestAfterWarmUp = std::max(highestAfterWarmUp, value);
     }
     last = value;
@@ -73,7 +75,6 @@ TEST(Soak, MemoryStaysFlatAndTheWindowAnswersAndAnimatesThroughout) {
   int unanswered = 0;
   int unchanged = 0;
   long long slowestAnswerMs = 0;
-  bool warmSeen = false;
   capture::Picture previous = capture::ClientArea(main);
   while (Clock::now() < end) {
     ::Sleep(SAMPLE_MS);
@@ -87,17 +88,18 @@ TEST(Soak, MemoryStaysFlatAndTheWindowAnswersAndAnimatesThroughout) {
     const capture::Picture picture = capture::ClientArea(main);
     if (picture.IsEmpty() || capture::CountDifferences(previous, picture) == 0) {
       ++unchanged;
+      std::printf("[ soak     ] the picture stood still at %lld s\n",
+                  static_cast<long long>(
+                      std::chrono::duration_cast<std::chrono::seconds>(asked - start).count()));
     }
     previous = picture;
 
     PROCESS_MEMORY_COUNTERS_EX memory{};
     ASSERT_TRUE(quorvel.ReadMemory(memory)) << "the process's memory cannot be read";
     const bool warm = Clock::now() - start >= WARM_UP;
-    const bool firstWarm = warm && !warmSeen;
-    warmSeen = warmSeen || warm;
-    workingSet.Add(memory.WorkingSetSize, samples == 0, warm, firstWarm);
-    privateBytes.Add(memory.PrivateUsage, samples == 0, warm, firstWarm);
-    committedPrivate.Add(quorvel.CommittedPrivateBytes(), samples == 0, warm, firstWarm);
+    workingSet.Add(memory.WorkingSetSize, warm);
+    privateBytes.Add(memory.PrivateUsage, warm);
+    committedPrivate.Add(quorvel.CommittedPrivateBytes(), warm);
     ++samples;
   }
   const auto ran = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
