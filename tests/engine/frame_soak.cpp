@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include <fcntl.h>
@@ -18,6 +18,8 @@
 #include "allocation_counter.h"
 #include "glow/frame_cycle.h"
 #include "glow/pixel.h"
+#include "glow/surface.h"
+#include "tools/text_parsing.h"
 
 namespace {
 
@@ -28,28 +30,6 @@ struct SoakOptions {
   std::uint64_t reportEvery = 0;  // 0: only the summary
 };
 
-bool ParseCount(std::string_view text, std::uint64_t& value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos ||
-      text.size() > 15) {
-    return false;
-  }
-  value = std::stoull(std::string(text));
-  return true;
-}
-
-bool ParseSize(std::string_view text, glow::Size& size) {
-  const auto cross = text.find('x');
-  std::uint64_t width = 0;
-  std::uint64_t height = 0;
-  if (cross == std::string_view::npos || !ParseCount(text.substr(0, cross), width) ||
-      !ParseCount(text.substr(cross + 1), height) || width == 0 || height == 0 || width > 65536 ||
-      height > 65536) {
-    return false;
-  }
-  size = {static_cast<int>(width), static_cast<int>(height)};
-  return true;
-}
-
 bool ParseArguments(int argc, char** argv, SoakOptions& options) {
   for (int i = 1; i < argc; i += 2) {
     const std::string_view name = argv[i];
@@ -57,14 +37,16 @@ bool ParseArguments(int argc, char** argv, SoakOptions& options) {
       return false;
     }
     const std::string_view value = argv[i + 1];
-    std::uint64_t number = 0;
-    if (name == "--frames" && ParseCount(value, number) && number > 0) {
-      options.frames = number;
-    } else if (name == "--size" && ParseSize(value, options.size)) {
-    } else if (name == "--seed" && ParseCount(value, number) && number <= UINT32_MAX) {
-      options.seed = static_cast<std::uint32_t>(number);
-    } else if (name == "--report-every" && ParseCount(value, number)) {
-      options.reportEvery = number;
+    const std::optional<std::uint32_t> number = render::ParseUnsigned32(value);
+    const std::optional<glow::Size> size = render::ParseSize(value);
+    if (name == "--frames" && number && *number > 0) {
+      options.frames = *number;
+    } else if (name == "--size" && size && glow::IsSizeAllowed(*size)) {
+      options.size = *size;
+    } else if (name == "--seed" && number) {
+      options.seed = *number;
+    } else if (name == "--report-every" && number) {
+      options.reportEvery = *number;
     } else {
       return false;
     }
