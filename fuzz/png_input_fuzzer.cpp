@@ -17,8 +17,8 @@
 
 #include "glow/pixel.h"
 #include "glow/surface.h"
-#include "tools/png_io.h"
-#include "tools/render_error.h"
+#include "render/png_io.h"
+#include "render/render_error.h"
 
 namespace {
 

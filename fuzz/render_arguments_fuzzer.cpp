@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "glow/surface.h"
-#include "tools/render_error.h"
-#include "tools/render_options.h"
+#include "render/render_error.h"
+#include "render/render_options.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "linux/texts.h"
 #include "linux/window_keys.h"
 
-namespace quorvel {
+namespace linux {
 namespace {
 
 void OnOkClicked(GtkButton*, gpointer window) {
@@ -70,4 +70,4 @@ GtkWidget* CAboutDialog::Show(GtkWindow* owner) {
   return window;
 }
 
-}  // namespace quorvel
+}  // namespace linux

@@ -5,7 +5,7 @@
 
 #include <gtk/gtk.h>
 
-namespace quorvel {
+namespace linux {
 
 class CAboutDialog {
  public:
@@ -14,4 +14,4 @@ class CAboutDialog {
   static GtkWidget* Show(GtkWindow* owner);
 };
 
-}  // namespace quorvel
+}  // namespace linux

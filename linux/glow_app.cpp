@@ -3,7 +3,7 @@
 #include "linux/glow_window.h"
 #include "linux/texts.h"
 
-namespace quorvel {
+namespace linux {
 
 CGlowApp::CGlowApp(gint64 started)
     : m_app(
@@ -24,4 +24,4 @@ void CGlowApp::OnActivate(GApplication* app, gpointer self) {
   });
 }
 
-}  // namespace quorvel
+}  // namespace linux

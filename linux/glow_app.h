@@ -7,7 +7,7 @@
 
 #include "linux/gtk_handle.h"
 
-namespace quorvel {
+namespace linux {
 
 class CGlowApp {
  public:
@@ -25,4 +25,4 @@ class CGlowApp {
   gint64 m_started;
 };
 
-}  // namespace quorvel
+}  // namespace linux

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace quorvel {
+namespace linux {
 namespace {
 
 // The drawing target of one draw: the drawing area's cairo context. The canvas's 0x00RRGGBB
@@ -91,4 +91,4 @@ void CGlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
   }
 }
 
-}  // namespace quorvel
+}  // namespace linux

@@ -10,7 +10,7 @@
 #include "glow/frame_cycle.h"
 #include "linux/gtk_handle.h"
 
-namespace quorvel {
+namespace linux {
 
 class CGlowPicture {
  public:
@@ -44,4 +44,4 @@ class CGlowPicture {
   std::uint64_t m_framesDrawn = 0;
 };
 
-}  // namespace quorvel
+}  // namespace linux

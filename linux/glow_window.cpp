@@ -7,7 +7,7 @@
 #include "linux/texts.h"
 #include "linux/window_keys.h"
 
-namespace quorvel {
+namespace linux {
 namespace {
 
 constexpr const char* OBJECT_KEY = "quorvel-glow-window";
@@ -115,4 +115,4 @@ void CGlowWindow::OnPictureClicked(GtkGestureClick*, int, double x, double y, gp
   });
 }
 
-}  // namespace quorvel
+}  // namespace linux

@@ -8,7 +8,7 @@
 #include "linux/glow_picture.h"
 #include "linux/gtk_handle.h"
 
-namespace quorvel {
+namespace linux {
 
 class CGlowWindow {
  public:
@@ -49,4 +49,4 @@ class CGlowWindow {
   GtkWidget* m_contextMenu = nullptr;  // a popover parented to the picture
 };
 
-}  // namespace quorvel
+}  // namespace linux

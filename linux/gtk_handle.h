@@ -8,7 +8,7 @@
 #include <exception>
 #include <utility>
 
-namespace quorvel {
+namespace linux {
 
 // One strong reference to a GObject.
 template <typename T>
@@ -113,4 +113,4 @@ void RunGuarded(const char* where, F&& body) noexcept {
   }
 }
 
-}  // namespace quorvel
+}  // namespace linux

@@ -3,7 +3,7 @@
 #include "linux/gtk_handle.h"
 #include "linux/texts.h"
 
-namespace quorvel {
+namespace linux {
 namespace {
 
 void OnHelpShown(GObject* source, GAsyncResult* result, gpointer) {
@@ -44,4 +44,4 @@ GtkWidget* ShowHelpFailedMessage(GtkWindow* parent) {
   return message;
 }
 
-}  // namespace quorvel
+}  // namespace linux

@@ -28,7 +28,7 @@ void ReportNoDisplay() {
 
 // GTK's accessibility needs the session bus; without one it is switched off here, with one line
 // that says why, instead of GTK's warning. GApplication reuses the same connection.
-quorvel::GObjectRef<GDBusConnection> ConnectSessionBus() {
+linux::GObjectRef<GDBusConnection> ConnectSessionBus() {
   GError* error = nullptr;
   GDBusConnection* const bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (bus == nullptr) {
@@ -37,15 +37,15 @@ quorvel::GObjectRef<GDBusConnection> ConnectSessionBus() {
     g_clear_error(&error);
     g_setenv("GTK_A11Y", "none", FALSE);
   }
-  return quorvel::GObjectRef<GDBusConnection>::Adopt(bus);
+  return linux::GObjectRef<GDBusConnection>::Adopt(bus);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const gint64 started = g_get_monotonic_time();
-  g_set_application_name(quorvel::APP_NAME);
-  const bool software = quorvel::PreferSoftwareRendererWithoutGpu();
+  g_set_application_name(linux::APP_NAME);
+  const bool software = linux::PreferSoftwareRendererWithoutGpu();
   if (!gtk_init_check()) {
     ReportNoDisplay();
     return EXIT_FAILURE;
@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
   if (software) {
     g_debug("no GPU render node: drawing with GTK's software renderer");
   }
-  const quorvel::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
-  gtk_window_set_default_icon_name(quorvel::APP_ID);
-  quorvel::CGlowApp app(started);
+  const linux::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
+  gtk_window_set_default_icon_name(linux::APP_ID);
+  linux::CGlowApp app(started);
   return app.Run(argc > 0 ? argv[0] : "quorvel");
 }

@@ -2,7 +2,7 @@
 
 #include "linux/help.h"
 
-namespace quorvel {
+namespace linux {
 
 gboolean CloseWindowOnKey(GtkWidget* widget, GVariant*, gpointer) {
   gtk_window_close(GTK_WINDOW(widget));
@@ -20,4 +20,4 @@ void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action) {
                              gtk_callback_action_new(action, nullptr, nullptr)));
 }
 
-}  // namespace quorvel
+}  // namespace linux

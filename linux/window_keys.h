@@ -4,7 +4,7 @@
 
 #include <gtk/gtk.h>
 
-namespace quorvel {
+namespace linux {
 
 gboolean CloseWindowOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
 gboolean OpenHelpOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
@@ -12,4 +12,4 @@ gboolean OpenHelpOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
 // Binds `keyval`, without modifiers, to `action`.
 void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action);
 
-}  // namespace quorvel
+}  // namespace linux

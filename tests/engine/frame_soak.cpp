@@ -19,7 +19,7 @@
 #include "glow/frame_cycle.h"
 #include "glow/pixel.h"
 #include "glow/surface.h"
-#include "tools/text_parsing.h"
+#include "render/text_parsing.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "linux/texts.h"
 #include "tests/linux/gtk_test_support.h"
 
-namespace quorvel {
+namespace linux {
 namespace {
 
 using test::FindAll;
@@ -240,7 +240,7 @@ TEST_F(GlowWindowTest, HelpWithoutViewerShowsTheMessage) {
 }
 
 }  // namespace
-}  // namespace quorvel
+}  // namespace linux
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "render/atomic_file.h"
+#include "render/render_error.h"
 #include "tests/render/test_support.h"
-#include "tools/atomic_file.h"
-#include "tools/render_error.h"
 
 namespace render {
 namespace {

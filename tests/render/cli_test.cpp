@@ -12,10 +12,10 @@
 
 #include "glow/random.h"
 #include "glow/spot.h"
+#include "render/png_io.h"
+#include "render/render_options.h"
+#include "render/spots_log.h"
 #include "tests/render/test_support.h"
-#include "tools/png_io.h"
-#include "tools/render_options.h"
-#include "tools/spots_log.h"
 
 namespace render {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/png_io.h"
 #include "tests/render/test_support.h"
-#include "tools/png_io.h"
 
 namespace render {
 namespace {

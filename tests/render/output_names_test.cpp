@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/output_names.h"
+#include "render/output_names.h"
 
 namespace render {
 namespace {

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "glow/random.h"
+#include "render/png_io.h"
+#include "render/render_error.h"
 #include "tests/render/test_support.h"
-#include "tools/png_io.h"
-#include "tools/render_error.h"
 
 namespace render {
 namespace {

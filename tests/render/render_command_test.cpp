@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/render_command.h"
 #include "tests/render/test_support.h"
-#include "tools/render_command.h"
 
 namespace render {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "render/render_command.h"
+#include "render/render_options.h"
 #include "tests/render/test_support.h"
-#include "tools/render_command.h"
-#include "tools/render_options.h"
 
 namespace render {
 namespace {

@@ -8,8 +8,8 @@
 #include "glow/frame_cycle.h"
 #include "glow/glow_pass.h"
 #include "glow/surface.h"
+#include "render/renderer.h"
 #include "tests/render/test_support.h"
-#include "tools/renderer.h"
 
 namespace render {
 namespace {

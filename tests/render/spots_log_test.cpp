@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "glow/pixel.h"
-#include "tools/spots_log.h"
+#include "render/spots_log.h"
 
 namespace render {
 namespace {

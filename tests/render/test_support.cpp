@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/atomic_file.h"
-#include "tools/png_io.h"
+#include "render/atomic_file.h"
+#include "render/png_io.h"
 
 namespace render_test {
 

@@ -11,7 +11,7 @@
 
 #include "glow/geometry.h"
 #include "glow/pixel.h"
-#include "tools/rgb_image.h"
+#include "render/rgb_image.h"
 
 namespace render_test {
 

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "app/glow_app.h"
-#include "res/resource_ids.h"
 #include "tests/windows/test_support.h"
 #include "win32/commands.h"
 #include "win32/dialog.h"
 #include "win32/gdi.h"
 #include "win32/resource_error.h"
 #include "win32/strings.h"
+#include "windows/glow_app.h"
+#include "windows/resource_ids.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ using testing_support::FindThreadWindow;
 using testing_support::PumpFor;
 using testing_support::RunModal;
 using testing_support::TheApp;
+using windows::CGlowApp;
 
 class FrameworkTest : public ::testing::Test {
  protected:

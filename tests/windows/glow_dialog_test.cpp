@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "glow/pixel.h"
-#include "res/resource_ids.h"
 #include "tests/windows/child_windows.h"
 #include "tests/windows/test_support.h"
 #include "win32/app.h"
 #include "win32/commands.h"
 #include "win32/gdi.h"
-#include "window/about_dialog.h"
-#include "window/glow_dialog.h"
+#include "windows/about_dialog.h"
+#include "windows/glow_dialog.h"
+#include "windows/resource_ids.h"
 
 namespace {
 
@@ -27,6 +27,8 @@ using testing_support::RunModal;
 using testing_support::TheApp;
 using testing_support::WhenWindowShown;
 using testing_support::WindowText;
+using windows::CAboutDialog;
+using windows::CGlowDialog;
 using windows_test::Children;
 
 constexpr const wchar_t* ABOUT_CAPTION = L"关于 Quorvel";

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "res/resource_ids.h"
 #include "win32/windows_api.h"
+#include "windows/resource_ids.h"
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/glow_app.h"
 #include "win32/dialog.h"
 #include "win32/windows_api.h"
+#include "windows/glow_app.h"
 
 namespace testing_support {
+
+using windows::CGlowApp;
 
 struct MessageBoxCall {
   std::wstring text;

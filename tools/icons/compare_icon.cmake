@@ -7,5 +7,5 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${COMMITTED} ${FRESH}
   RESULT_VARIABLE differ)
 if(NOT differ EQUAL 0)
   message(FATAL_ERROR "${COMMITTED} is not what the generator makes; remake it with\n"
-    "  quorvel-icons --ico res/quorvel.ico")
+    "  quorvel-icons --ico windows/quorvel.ico")
 endif()

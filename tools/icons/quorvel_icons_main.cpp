@@ -1,7 +1,7 @@
 // quorvel-icons: makes the application icon's files from its artwork, so that they can be
 // remade at any time.
 //
-//   quorvel-icons --ico res/quorvel.ico                 the Windows icon group (nine images)
+//   quorvel-icons --ico windows/quorvel.ico                 the Windows icon group (nine images)
 //   quorvel-icons --png-dir DIR [--png-sizes 16,32]     hicolor PNGs: DIR/NxN/apps/NAME.png
 #include <charconv>
 #include <cstdio>

@@ -1,4 +1,6 @@
-#include "window/client_area_target.h"
+#include "windows/client_area_target.h"
+
+namespace windows {
 
 glow::Size ClientAreaTarget::ClientSize() const {
   RECT client{};
@@ -21,3 +23,5 @@ void ClientAreaTarget::Present(glow::ConstSurfaceView canvas) {
                       static_cast<DWORD>(canvas.height), 0, 0, 0, static_cast<UINT>(canvas.height),
                       canvas.pixels, &info, DIB_RGB_COLORS);
 }
+
+}  // namespace windows

@@ -1,4 +1,4 @@
-#include "tools/render_command.h"
+#include "render/render_command.h"
 
 #include <cstdio>
 #include <new>
@@ -6,14 +6,14 @@
 #include <string>
 
 #include "glow/random.h"
-#include "tools/atomic_file.h"
-#include "tools/output_names.h"
-#include "tools/png_io.h"
-#include "tools/quoted_text.h"
-#include "tools/render_error.h"
-#include "tools/renderer.h"
-#include "tools/rgb_image.h"
-#include "tools/spots_log.h"
+#include "render/atomic_file.h"
+#include "render/output_names.h"
+#include "render/png_io.h"
+#include "render/quoted_text.h"
+#include "render/render_error.h"
+#include "render/renderer.h"
+#include "render/rgb_image.h"
+#include "render/spots_log.h"
 
 namespace render {
 

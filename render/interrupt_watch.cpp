@@ -1,4 +1,4 @@
-#include "tools/interrupt_watch.h"
+#include "render/interrupt_watch.h"
 
 #include <signal.h>
 

@@ -1,4 +1,4 @@
-#include "tools/atomic_file.h"
+#include "render/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <system_error>
 #include <utility>
 
-#include "tools/quoted_text.h"
-#include "tools/render_error.h"
+#include "render/quoted_text.h"
+#include "render/render_error.h"
 
 namespace render {
 

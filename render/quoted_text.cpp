@@ -1,4 +1,4 @@
-#include "tools/quoted_text.h"
+#include "render/quoted_text.h"
 
 namespace render {
 

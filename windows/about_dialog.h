@@ -4,6 +4,8 @@
 
 #include "win32/dialog.h"
 
+namespace windows {
+
 class CAboutDialog : public win32::Dialog {
  public:
   CAboutDialog();
@@ -12,3 +14,5 @@ class CAboutDialog : public win32::Dialog {
   static const win32::MessageMap& ThisMessageMap();
   const win32::MessageMap& GetMessageMap() const override { return ThisMessageMap(); }
 };
+
+}  // namespace windows

@@ -1,9 +1,11 @@
-#include "app/glow_app.h"
+#include "windows/glow_app.h"
 
 #include <commctrl.h>
 
 #include "win32/commands.h"
-#include "window/glow_dialog.h"
+#include "windows/glow_dialog.h"
+
+namespace windows {
 
 CGlowApp::CGlowApp() = default;
 
@@ -33,3 +35,5 @@ BOOL CGlowApp::InitInstance() {
   // FALSE: no message loop follows; the process ends.
   return FALSE;
 }
+
+}  // namespace windows

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/interrupt_watch.h"
-#include "tools/render_command.h"
+#include "render/interrupt_watch.h"
+#include "render/render_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);

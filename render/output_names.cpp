@@ -1,4 +1,4 @@
-#include "tools/output_names.h"
+#include "render/output_names.h"
 
 #include <algorithm>
 #include <cctype>

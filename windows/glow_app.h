@@ -4,6 +4,8 @@
 
 #include "win32/app.h"
 
+namespace windows {
+
 class CGlowApp : public win32::App {
  public:
   // The settings root. Kept, never used: no key is created, read or written under it.
@@ -17,3 +19,5 @@ class CGlowApp : public win32::App {
   static const win32::MessageMap& ThisMessageMap();
   const win32::MessageMap& GetMessageMap() const override { return ThisMessageMap(); }
 };
+
+}  // namespace windows

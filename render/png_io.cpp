@@ -1,4 +1,4 @@
-#include "tools/png_io.h"
+#include "render/png_io.h"
 
 #include <png.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/quoted_text.h"
-#include "tools/render_error.h"
+#include "render/quoted_text.h"
+#include "render/render_error.h"
 
 namespace render {
 

@@ -4,6 +4,8 @@
 #include "glow/frame_cycle.h"
 #include "win32/windows_api.h"
 
+namespace windows {
+
 class ClientAreaTarget final : public glow::DrawingTarget {
  public:
   ClientAreaTarget(HWND window, HDC clientDc) : m_window(window), m_dc(clientDc) {}
@@ -18,3 +20,5 @@ class ClientAreaTarget final : public glow::DrawingTarget {
   HWND m_window;
   HDC m_dc;
 };
+
+}  // namespace windows

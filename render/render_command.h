@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "glow/memory.h"
-#include "tools/render_options.h"
+#include "render/render_options.h"
 
 namespace render {
 

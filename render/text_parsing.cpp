@@ -1,4 +1,4 @@
-#include "tools/text_parsing.h"
+#include "render/text_parsing.h"
 
 #include <algorithm>
 #include <charconv>

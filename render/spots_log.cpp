@@ -1,4 +1,4 @@
-#include "tools/spots_log.h"
+#include "render/spots_log.h"
 
 namespace render {
 

@@ -1,6 +1,8 @@
-#include "window/about_dialog.h"
+#include "windows/about_dialog.h"
 
-#include "res/resource_ids.h"
+#include "windows/resource_ids.h"
+
+namespace windows {
 
 CAboutDialog::CAboutDialog() : win32::Dialog(IDD_ABOUT) {}
 
@@ -10,3 +12,5 @@ const win32::MessageMap& CAboutDialog::ThisMessageMap() {
   static const win32::MessageMap map{&win32::Dialog::ThisMessageMap(), {}};
   return map;
 }
+
+}  // namespace windows

@@ -6,6 +6,8 @@
 #include "glow/memory.h"
 #include "win32/dialog.h"
 
+namespace windows {
+
 class CGlowDialog : public win32::Dialog {
  public:
   explicit CGlowDialog(win32::Dialog* parent = nullptr,
@@ -36,3 +38,5 @@ class CGlowDialog : public win32::Dialog {
   // The frame image and the canvas, made at the client size in OnInitDialog.
   glow::FrameCycle m_frameCycle;
 };
+
+}  // namespace windows

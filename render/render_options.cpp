@@ -1,4 +1,4 @@
-#include "tools/render_options.h"
+#include "render/render_options.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "glow/surface.h"
-#include "tools/quoted_text.h"
-#include "tools/render_error.h"
-#include "tools/text_parsing.h"
+#include "render/quoted_text.h"
+#include "render/render_error.h"
+#include "render/text_parsing.h"
 
 namespace render {
 

@@ -1,4 +1,4 @@
-#include "tools/renderer.h"
+#include "render/renderer.h"
 
 #include "glow/drawing.h"
 

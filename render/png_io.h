@@ -7,7 +7,7 @@
 #include <span>
 
 #include "glow/surface.h"
-#include "tools/rgb_image.h"
+#include "render/rgb_image.h"
 
 namespace render {
 

@@ -1,14 +1,16 @@
-#include "window/glow_dialog.h"
+#include "windows/glow_dialog.h"
 
 #include <string>
 
-#include "res/resource_ids.h"
 #include "win32/app.h"
 #include "win32/gdi.h"
 #include "win32/resource_error.h"
 #include "win32/strings.h"
-#include "window/about_dialog.h"
-#include "window/client_area_target.h"
+#include "windows/about_dialog.h"
+#include "windows/client_area_target.h"
+#include "windows/resource_ids.h"
+
+namespace windows {
 
 CGlowDialog::CGlowDialog(win32::Dialog* parent, glow::AllocateFn allocate)
     : win32::Dialog(IDD_MAIN, parent),
@@ -108,3 +110,5 @@ void CGlowDialog::RunFrame() {
   ClientAreaTarget target(Handle(), dc.Handle());
   m_frameCycle.RunFrame(target);
 }
+
+}  // namespace windows
