@@ -78,22 +78,6 @@ RgbImage DecodeLastFrame(const std::filesystem::path& video) {
   return ReadPng(picture);
 }
 
-double Psnr(const RgbImage& expected, const RgbImage& actual) {
-  double squares = 0;
-  for (int y = 0; y < expected.size.height; ++y) {
-    for (int x = 0; x < expected.size.width; ++x) {
-      const glow::Pixel a = render_test::PixelAt(expected, x, y);
-      const glow::Pixel b = render_test::PixelAt(actual, x, y);
-      for (int channel = 0; channel < 3; ++channel) {
-        const double difference = glow::ChannelOf(a, channel) - glow::ChannelOf(b, channel);
-        squares += difference * difference;
-      }
-    }
-  }
-  const double mean = squares / (3.0 * expected.size.width * expected.size.height);
-  return mean == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
-}
-
 struct VideoCase {
   const char* name;
   const char* file;
@@ -143,7 +127,7 @@ TEST_P(VideoOutput, ReadsBackAsWrittenAndTheLastFrameMatchesThePng) {
   const RgbImage expected = ReadPng(work / "last.png");
   const RgbImage decoded = DecodeLastFrame(work / video.file);
   ASSERT_EQ(decoded.size, video.coded);
-  const double psnr = Psnr(expected, decoded);
+  const double psnr = render_test::Psnr(expected, decoded);
   RecordProperty("psnr_db", std::to_string(psnr));
   EXPECT_GE(psnr, MIN_PSNR_DB);
   // A padded side repeats the picture's edge rather than adding a dark or grey border.
