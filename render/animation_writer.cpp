@@ -116,7 +116,7 @@ AnimationWriter::AnimationWriter(const std::filesystem::path& name,
   if (!WebPAnimEncoderOptionsInit(&options)) {
     state.Fail("this system's libwebpmux does not match the one the program was built with");
   }
-  options.anim_params.loop_count = 0;  // forever
+  options.anim_params.loop_count = 0;        // forever
   options.anim_params.bgcolor = 0xFF000000;  // opaque black, the canvas's own start
   options.allow_mixed = 0;
   state.encoder.reset(WebPAnimEncoderNew(settings.size.width, settings.size.height, &options));

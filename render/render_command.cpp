@@ -109,8 +109,8 @@ struct RunFiles {
 
 RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
                         const CommandEnvironment& environment) {
-  RunFiles files{OutputFile(options.output, environment.standardOutput), std::nullopt,
-                 std::nullopt, std::nullopt, std::nullopt};
+  RunFiles files{OutputFile(options.output, environment.standardOutput), std::nullopt, std::nullopt,
+                 std::nullopt, std::nullopt};
   if (options.spotsLog) {
     files.spotsLog.emplace(*options.spotsLog, environment.standardOutput);
   }

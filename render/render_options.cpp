@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "glow/surface.h"
+#include "render/output_file.h"
 #include "render/quoted_text.h"
 #include "render/render_error.h"
 #include "render/text_parsing.h"
 #include "render/video_writer.h"
-#include "render/output_file.h"
 
 namespace render {
 
@@ -132,10 +132,14 @@ constexpr std::array OPTIONS{
                ApplyVideoCodec},
     OptionSpec{"--animation", "FILE", "also write every frame as an animated WebP, looping",
                ApplyAnimation},
-    OptionSpec{"--frame-rate", "N", "frames a second of the video and animation, 1 to 120 "
-               "(default 10, the window's)", ApplyFrameRate},
-    OptionSpec{"--quality", "Q", "1 to 100: the video's constant quality (default 80); makes "
-               "the animation lossy (default lossless)", ApplyQuality},
+    OptionSpec{"--frame-rate", "N",
+               "frames a second of the video and animation, 1 to 120 "
+               "(default 10, the window's)",
+               ApplyFrameRate},
+    OptionSpec{"--quality", "Q",
+               "1 to 100: the video's constant quality (default 80); makes "
+               "the animation lossy (default lossless)",
+               ApplyQuality},
     OptionSpec{"--help", "", "show this help and exit", ApplyHelp},
     OptionSpec{"--version", "", "show the version and exit", ApplyVersion},
 };
@@ -157,8 +161,9 @@ std::string Synopsis(const OptionSpec& spec) {
 
 bool HasExtension(const std::filesystem::path& path, std::string_view extension) {
   const std::string actual = path.extension().string();
-  return std::equal(actual.begin(), actual.end(), extension.begin(), extension.end(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return std::equal(
+      actual.begin(), actual.end(), extension.begin(), extension.end(),
+      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 void CheckVideo(const RenderOptions& options) {

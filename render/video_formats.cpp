@@ -50,10 +50,9 @@ std::optional<VideoCodec> FindVideoCodec(std::string_view name) {
 
 const VideoContainer* FindVideoContainer(const std::filesystem::path& path) {
   const std::string extension = LowerCase(path.extension().string());
-  const auto found =
-      std::find_if(CONTAINERS.begin(), CONTAINERS.end(), [&](const VideoContainer& container) {
-        return container.extension == extension;
-      });
+  const auto found = std::find_if(
+      CONTAINERS.begin(), CONTAINERS.end(),
+      [&](const VideoContainer& container) { return container.extension == extension; });
   return found == CONTAINERS.end() ? nullptr : &*found;
 }
 

@@ -13,9 +13,9 @@ namespace render {
 enum class VideoCodec { H264, Vp9 };
 
 struct VideoContainer {
-  std::string_view extension;   // lower case, with its dot
-  std::string_view muxer;       // libavformat's name for it
-  std::string_view title;       // for messages and --help
+  std::string_view extension;  // lower case, with its dot
+  std::string_view muxer;      // libavformat's name for it
+  std::string_view title;      // for messages and --help
   VideoCodec defaultCodec;
   std::span<const VideoCodec> codecs;  // every codec it may hold, the default among them
 };

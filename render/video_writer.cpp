@@ -168,8 +168,8 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
 
   const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(info.encoder).c_str());
   if (encoder == nullptr) {
-    state.Fail("this system's FFmpeg libraries have no " + std::string(info.title) +
-               " encoder (" + std::string(info.encoder) + ")");
+    state.Fail("this system's FFmpeg libraries have no " + std::string(info.title) + " encoder (" +
+               std::string(info.encoder) + ")");
   }
 
   AVFormatContext* format = nullptr;
@@ -223,8 +223,8 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
   if (buffer == nullptr) {
     throw std::bad_alloc();
   }
-  state.io.reset(avio_alloc_context(buffer, IO_BUFFER_BYTES, 1, &state.sink, nullptr,
-                                    WritePacket, SeekStream));
+  state.io.reset(avio_alloc_context(buffer, IO_BUFFER_BYTES, 1, &state.sink, nullptr, WritePacket,
+                                    SeekStream));
   if (!state.io) {
     av_free(buffer);
     throw std::bad_alloc();

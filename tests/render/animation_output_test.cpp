@@ -21,8 +21,8 @@ using render_test::RunRenderer;
 
 struct DecodedFrame {
   RgbImage picture;
-  int endMs;            // when the frame is replaced by the next, from the start
-  bool opaque = true;   // every alpha 255
+  int endMs;           // when the frame is replaced by the next, from the start
+  bool opaque = true;  // every alpha 255
 };
 
 struct DecodedAnimation {
@@ -93,9 +93,9 @@ DecodedAnimation Decode(const std::filesystem::path& path) {
 
 ProcessResult RenderAnimation(const std::filesystem::path& work, int frames,
                               std::vector<std::string> extra) {
-  std::vector<std::string> arguments{"--size",        "40x30",   "--seed",     "11",
-                                     "--frames",      std::to_string(frames), "--every-frame",
-                                     "--output",      "f.png",   "--animation", "a.webp"};
+  std::vector<std::string> arguments{
+      "--size",        "40x30",    "--seed", "11",          "--frames", std::to_string(frames),
+      "--every-frame", "--output", "f.png",  "--animation", "a.webp"};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   return RunRenderer(arguments, work);
 }

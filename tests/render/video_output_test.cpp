@@ -70,10 +70,10 @@ std::map<std::string, std::string> Probe(const std::filesystem::path& video) {
 // repeats each chroma sample over its four pixels, which no player shows.
 RgbImage DecodeLastFrame(const std::filesystem::path& video) {
   const std::filesystem::path picture = video.parent_path() / "decoded-last.png";
-  const ProcessResult result =
-      RunProcess({QUORVEL_FFMPEG_EXE, "-v", "error", "-y", "-i", video.string(), "-update", "1",
-                  "-sws_flags", "bicubic+full_chroma_int+accurate_rnd", "-pix_fmt", "rgb24", picture.string()},
-                 video.parent_path());
+  const ProcessResult result = RunProcess(
+      {QUORVEL_FFMPEG_EXE, "-v", "error", "-y", "-i", video.string(), "-update", "1", "-sws_flags",
+       "bicubic+full_chroma_int+accurate_rnd", "-pix_fmt", "rgb24", picture.string()},
+      video.parent_path());
   EXPECT_EQ(result.exitCode, 0) << result.err;
   return ReadPng(picture);
 }
@@ -99,9 +99,9 @@ TEST_P(VideoOutput, ReadsBackAsWrittenAndTheLastFrameMatchesThePng) {
   const VideoCase& video = GetParam();
   const auto work = FreshTestDir();
   render_test::SavePng(work / "card.png", TestCard(video.size));
-  std::vector<std::string> arguments{"--input", "card.png", "--seed", "5",
-                                     "--frames", std::to_string(FRAMES), "--output", "last.png",
-                                     "--video", video.file};
+  std::vector<std::string> arguments{
+      "--input",  "card.png", "--seed",  "5",       "--frames", std::to_string(FRAMES),
+      "--output", "last.png", "--video", video.file};
   arguments.insert(arguments.end(), video.extra.begin(), video.extra.end());
   const ProcessResult result = RunRenderer(arguments, work);
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -133,8 +133,8 @@ TEST_P(VideoOutput, ReadsBackAsWrittenAndTheLastFrameMatchesThePng) {
   // A padded side repeats the picture's edge rather than adding a dark or grey border.
   for (int y = 0; y < video.coded.height; ++y) {
     for (int x = video.size.width; x < video.coded.width; ++x) {
-      const glow::Pixel edge = render_test::PixelAt(expected, video.size.width - 1,
-                                                    std::min(y, video.size.height - 1));
+      const glow::Pixel edge =
+          render_test::PixelAt(expected, video.size.width - 1, std::min(y, video.size.height - 1));
       const glow::Pixel pad = render_test::PixelAt(decoded, x, y);
       for (int channel = 0; channel < 3; ++channel) {
         EXPECT_NEAR(glow::ChannelOf(pad, channel), glow::ChannelOf(edge, channel), 24)
@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                   10,
                   {64, 48}},
         // H.264 in 4:2:0 codes whole chroma samples only: the odd sides grow by one.
-        VideoCase{"OddSizeInH264IsPaddedByItsEdge", "odd.mp4", {}, {63, 47}, "h264", "mp4", 10,
-                  {64, 48}},
+        VideoCase{
+            "OddSizeInH264IsPaddedByItsEdge", "odd.mp4", {}, {63, 47}, "h264", "mp4", 10, {64, 48}},
         VideoCase{"OddSizeInVp9IsKept", "odd.webm", {}, {63, 47}, "vp9", "webm", 10, {63, 47}}),
     [](const testing::TestParamInfo<VideoCase>& param) { return param.param.name; });
 
