@@ -1,0 +1,112 @@
+// Move-only owners for what quorvel-saver holds of the X server and the system: the connection,
+// replies, a window it made, a graphics context and file descriptors. Destructors never throw.
+#pragma once
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace saver {
+
+// XCB replies and events are malloc'd and released with free().
+struct FreeDeleter {
+  void operator()(void* memory) const noexcept { std::free(memory); }
+};
+template <typename T>
+using XReply = std::unique_ptr<T, FreeDeleter>;
+
+// One connection to an X server; a connection that failed must still be disconnected.
+class XConnection {
+ public:
+  explicit XConnection(xcb_connection_t* connection) : m_connection(connection) {}
+  ~XConnection() {
+    if (m_connection != nullptr) {
+      xcb_disconnect(m_connection);
+    }
+  }
+  XConnection(XConnection&& other) noexcept
+      : m_connection(std::exchange(other.m_connection, nullptr)) {}
+  XConnection& operator=(XConnection&&) = delete;
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+
+  xcb_connection_t* Get() const { return m_connection; }
+
+ private:
+  xcb_connection_t* m_connection;
+};
+
+// A server-side resource this client made, freed with `Free` when the owner goes.
+template <void (*Free)(xcb_connection_t*, std::uint32_t)>
+class XResource {
+ public:
+  XResource() = default;
+  XResource(xcb_connection_t* connection, std::uint32_t id) : m_connection(connection), m_id(id) {}
+  ~XResource() { Reset(); }
+  XResource(XResource&& other) noexcept
+      : m_connection(other.m_connection), m_id(std::exchange(other.m_id, 0)) {}
+  XResource& operator=(XResource&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      m_connection = other.m_connection;
+      m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+  }
+  XResource(const XResource&) = delete;
+  XResource& operator=(const XResource&) = delete;
+
+  std::uint32_t Get() const { return m_id; }
+
+  void Reset() noexcept {
+    if (m_id != 0) {
+      Free(m_connection, std::exchange(m_id, 0));
+    }
+  }
+
+ private:
+  xcb_connection_t* m_connection = nullptr;
+  std::uint32_t m_id = 0;
+};
+
+inline void DestroyWindow(xcb_connection_t* connection, std::uint32_t window) {
+  xcb_destroy_window(connection, window);
+}
+inline void FreeGc(xcb_connection_t* connection, std::uint32_t gc) {
+  xcb_free_gc(connection, gc);
+}
+using OwnedWindow = XResource<DestroyWindow>;
+using GraphicsContext = XResource<FreeGc>;
+
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      if (m_fd >= 0) {
+        ::close(m_fd);
+      }
+      m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd = -1;
+};
+
+}  // namespace saver
