@@ -10,7 +10,8 @@ namespace {
 // that cairo owns (the draw is recorded and replayed later, after the canvas has moved on).
 class CCairoTarget final : public glow::DrawingTarget {
  public:
-  CCairoTarget(cairo_t* cr, glow::Size area) : m_cr(cr), m_area(area) {}
+  // `area` in device pixels; `scale` device pixels to one of cairo's units.
+  CCairoTarget(cairo_t* cr, glow::Size area, int scale) : m_cr(cr), m_area(area), m_scale(scale) {}
 
   glow::Size ClientSize() const override { return m_area; }
 
@@ -31,6 +32,8 @@ class CCairoTarget final : public glow::DrawingTarget {
       std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, canvas.Row(y), rowBytes);
     }
     cairo_surface_mark_dirty(image.Get());
+    // One canvas pixel to one device pixel: no upscale, no blur.
+    cairo_surface_set_device_scale(image.Get(), m_scale, m_scale);
     cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(m_cr, image.Get(), 0, 0);
     cairo_paint(m_cr);
@@ -39,17 +42,17 @@ class CCairoTarget final : public glow::DrawingTarget {
  private:
   cairo_t* m_cr;
   glow::Size m_area;
+  int m_scale;
 };
 
 }  // namespace
 
-CGlowPicture::CGlowPicture(gint64 started)
-    : m_area(GObjectRef<GtkWidget>::Hold(gtk_drawing_area_new())), m_started(started) {
+CGlowPicture::CGlowPicture(gint64 started, glow::AllocateFn allocate)
+    : m_area(GObjectRef<GtkWidget>::Hold(gtk_drawing_area_new())),
+      m_cycle(allocate),
+      m_started(started) {
   GtkDrawingArea* const area = GTK_DRAWING_AREA(m_area.Get());
-  gtk_drawing_area_set_content_width(area, CLIENT_SIZE.width);
-  gtk_drawing_area_set_content_height(area, CLIENT_SIZE.height);
-  gtk_widget_set_halign(m_area.Get(), GTK_ALIGN_START);
-  gtk_widget_set_valign(m_area.Get(), GTK_ALIGN_START);
+  SetMode(PictureMode::Window);
   // The picture holds the keyboard focus, so Enter and Esc reach the window, as in a dialog
   // without controls.
   gtk_widget_set_focusable(m_area.Get(), TRUE);
@@ -70,6 +73,29 @@ bool CGlowPicture::Start(std::uint32_t seed) {
   return true;
 }
 
+void CGlowPicture::SetMode(PictureMode mode) {
+  m_mode = mode;
+  GtkWidget* const widget = m_area.Get();
+  GtkDrawingArea* const area = GTK_DRAWING_AREA(widget);
+  const bool full = mode == PictureMode::FullScreen;
+  // In full screen the area asks for nothing and takes all it is given.
+  gtk_drawing_area_set_content_width(area, full ? 1 : CLIENT_SIZE.width);
+  gtk_drawing_area_set_content_height(area, full ? 1 : CLIENT_SIZE.height);
+  gtk_widget_set_halign(widget, full ? GTK_ALIGN_FILL : GTK_ALIGN_START);
+  gtk_widget_set_valign(widget, full ? GTK_ALIGN_FILL : GTK_ALIGN_START);
+  gtk_widget_set_hexpand(widget, full);
+  gtk_widget_set_vexpand(widget, full);
+  gtk_widget_queue_draw(widget);
+}
+
+glow::Size CGlowPicture::CanvasSizeFor(glow::Size area) const {
+  if (m_mode == PictureMode::Window) {
+    return CLIENT_SIZE;
+  }
+  const int scale = gtk_widget_get_scale_factor(m_area.Get());
+  return {area.width * scale, area.height * scale};
+}
+
 void CGlowPicture::OnDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer self) {
   RunGuarded("draw", [&] { static_cast<CGlowPicture*>(self)->DrawFrame(cr, {width, height}); });
 }
@@ -81,7 +107,12 @@ gboolean CGlowPicture::OnTick(gpointer self) {
 }
 
 void CGlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
-  CCairoTarget target(cr, area);
+  // A size whose surfaces cannot be had is tried again on the next frame; until then the
+  // picture goes on at the old size.
+  const glow::Size canvasSize = CanvasSizeFor(area);
+  m_cycle.Resize(canvasSize);
+  const int scale = m_mode == PictureMode::Window ? 1 : gtk_widget_get_scale_factor(m_area.Get());
+  CCairoTarget target(cr, canvasSize, scale);
   if (!m_cycle.RunFrame(target).ran) {
     return;
   }
