@@ -1,51 +1,8 @@
 #include "linux/glow_picture.h"
 
-#include <cstring>
+#include "linux/cairo_target.h"
 
 namespace linux {
-namespace {
-
-// The drawing target of one draw: the drawing area's cairo context. The canvas's 0x00RRGGBB
-// words are exactly cairo's RGB24 format, so presenting is a row copy into an image surface
-// that cairo owns (the draw is recorded and replayed later, after the canvas has moved on).
-class CCairoTarget final : public glow::DrawingTarget {
- public:
-  // `area` in device pixels; `scale` device pixels to one of cairo's units.
-  CCairoTarget(cairo_t* cr, glow::Size area, int scale) : m_cr(cr), m_area(area), m_scale(scale) {}
-
-  glow::Size ClientSize() const override { return m_area; }
-
-  void Present(glow::ConstSurfaceView canvas) override {
-    if (canvas.IsEmpty()) {
-      return;
-    }
-    CairoSurfaceRef image(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.width, canvas.height));
-    if (cairo_surface_status(image.Get()) != CAIRO_STATUS_SUCCESS) {
-      return;  // the frame goes on without being shown, as a failed blit would
-    }
-    cairo_surface_flush(image.Get());
-    unsigned char* const data = cairo_image_surface_get_data(image.Get());
-    const int stride = cairo_image_surface_get_stride(image.Get());
-    const std::size_t rowBytes = static_cast<std::size_t>(canvas.width) * sizeof(glow::Pixel);
-    for (int y = 0; y < canvas.height; ++y) {
-      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, canvas.Row(y), rowBytes);
-    }
-    cairo_surface_mark_dirty(image.Get());
-    // One canvas pixel to one device pixel: no upscale, no blur.
-    cairo_surface_set_device_scale(image.Get(), m_scale, m_scale);
-    cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(m_cr, image.Get(), 0, 0);
-    cairo_paint(m_cr);
-  }
-
- private:
-  cairo_t* m_cr;
-  glow::Size m_area;
-  int m_scale;
-};
-
-}  // namespace
 
 CGlowPicture::CGlowPicture(gint64 started, glow::AllocateFn allocate)
     : m_area(GObjectRef<GtkWidget>::Hold(gtk_drawing_area_new())),

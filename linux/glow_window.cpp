@@ -12,6 +12,23 @@ namespace linux {
 namespace {
 
 constexpr const char* OBJECT_KEY = "quorvel-glow-window";
+constexpr const char* WINDOW_CSS_CLASS = "quorvel-main";
+
+// Without a compositor GTK draws a solid frame inside the window; in full screen the picture
+// takes that space too, so that it covers the whole monitor.
+void FrameNothingInFullScreen(GtkWidget* window) {
+  static GtkCssProvider* const provider = [] {
+    GtkCssProvider* const css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        css, "window.quorvel-main.fullscreen { padding: 0; border-width: 0; box-shadow: none; }",
+        -1);
+    return css;
+  }();
+  gtk_widget_add_css_class(window, WINDOW_CSS_CLASS);
+  gtk_style_context_add_provider_for_display(gtk_widget_get_display(window),
+                                             GTK_STYLE_PROVIDER(provider),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
 
 }  // namespace
 
@@ -40,6 +57,7 @@ CGlowWindow::CGlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn a
   gtk_window_set_title(m_window, MAIN_TITLE);
   gtk_window_set_resizable(m_window, FALSE);
   gtk_window_set_icon_name(m_window, APP_ID);
+  FrameNothingInFullScreen(GTK_WIDGET(m_window));
   gtk_window_set_child(m_window, m_picture.Widget());
   gtk_window_set_focus(m_window, m_picture.Widget());
 
