@@ -56,6 +56,11 @@ std::unique_ptr<glow::FrameCycle> RunningCycle(Size size) {
 }
 
 void RunFrames(benchmark::State& state, glow::FrameCycle& cycle, glow::DrawingTarget& target) {
+  // The first frames fault in fresh memory (shared segments, cairo images, the server's side);
+  // a running animation has long paid for that.
+  for (int frame = 0; frame < 3; ++frame) {
+    cycle.RunFrame(target);
+  }
   for (auto _ : state) {
     cycle.Resize(target.ClientSize());  // what every shell does before a frame
     cycle.RunFrame(target);
@@ -126,8 +131,10 @@ class FrameTable : public bench::RatioTable {
     }
   }
   void PrintCoreShare() const {
-    std::printf("\nShare of one core at %.0f frames a second (median frame time x %.0f)\n\n",
-                FRAMES_PER_SECOND, FRAMES_PER_SECOND);
+    std::printf(
+        "\nMedian wall time per frame, and that at %.0f frames a second as a share of each "
+        "second\n(on a busy machine this overstates the processor time)\n\n",
+        FRAMES_PER_SECOND);
     for (const auto& [name, seconds] : m_medians) {
       if (name.rfind("memcpy/", 0) == 0) {
         continue;
@@ -220,7 +227,7 @@ int main(int argc, char** argv) {
   std::string repetitions = "--benchmark_repetitions=9";
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::string aggregates = "--benchmark_report_aggregates_only=true";
-  std::string minTime = "--benchmark_min_time=0.05";
+  std::string minTime = "--benchmark_min_time=0.3";
   for (std::string* option : {&repetitions, &interleave, &aggregates, &minTime}) {
     arguments.push_back(option->data());
   }
