@@ -214,7 +214,8 @@ void CGlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, 
 gboolean CGlowWindow::OnPointerIdle(gpointer self) {
   RunGuarded("pointer", [&] {
     auto* const window = static_cast<CGlowWindow*>(self);
-    window->m_pointerTimer.Reset();  // this source ends with the G_SOURCE_REMOVE below
+    // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
+    static_cast<void>(window->m_pointerTimer.Release());
     if (gtk_window_is_fullscreen(window->m_window)) {
       gtk_widget_set_cursor_from_name(window->m_picture.Widget(), "none");
       window->m_pointerHidden = true;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+#include "glow/unique_handle.h"
+
 namespace saver {
 
 // XCB replies and events are malloc'd and released with free().
@@ -18,26 +20,13 @@ struct FreeDeleter {
 template <typename T>
 using XReply = std::unique_ptr<T, FreeDeleter>;
 
-// One connection to an X server; a connection that failed must still be disconnected.
-class XConnection {
- public:
-  explicit XConnection(xcb_connection_t* connection) : m_connection(connection) {}
-  ~XConnection() {
-    if (m_connection != nullptr) {
-      xcb_disconnect(m_connection);
-    }
-  }
-  XConnection(XConnection&& other) noexcept
-      : m_connection(std::exchange(other.m_connection, nullptr)) {}
-  XConnection& operator=(XConnection&&) = delete;
-  XConnection(const XConnection&) = delete;
-  XConnection& operator=(const XConnection&) = delete;
-
-  xcb_connection_t* Get() const { return m_connection; }
-
- private:
-  xcb_connection_t* m_connection;
+struct XConnectionTraits {
+  using Handle = xcb_connection_t*;
+  static constexpr xcb_connection_t* EMPTY = nullptr;
+  static void Release(xcb_connection_t* connection) noexcept { xcb_disconnect(connection); }
 };
+// One connection to an X server; a connection that failed must still be disconnected.
+using XConnection = glow::UniqueHandle<XConnectionTraits>;
 
 // A server-side resource this client made, freed with `Free` when the owner goes.
 template <void (*Free)(xcb_connection_t*, std::uint32_t)>
@@ -81,32 +70,11 @@ inline void FreeGc(xcb_connection_t* connection, std::uint32_t gc) {
 using OwnedWindow = XResource<DestroyWindow>;
 using GraphicsContext = XResource<FreeGc>;
 
-class FileDescriptor {
- public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      if (m_fd >= 0) {
-        ::close(m_fd);
-      }
-      m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd = -1;
+struct FileDescriptorTraits {
+  using Handle = int;
+  static constexpr int EMPTY = -1;
+  static void Release(int fd) noexcept { ::close(fd); }
 };
+using FileDescriptor = glow::UniqueHandle<FileDescriptorTraits>;
 
 }  // namespace saver
