@@ -112,6 +112,10 @@ int RunSaver(const SaverOptions& options) {
   const SaverWindow window(x, options);
   WindowPresenter presenter(x, window.Id(), window.Depth(), window.InitialSize(),
                             PutMethod::SharedMemory);
+  presenter.SetEndingCheck([&signalFd] {
+    pollfd signals{signalFd.Get(), POLLIN, 0};
+    return poll(&signals, 1, 0) > 0 && (signals.revents & POLLIN) != 0;
+  });
   EventHandler handler(window, presenter);
 
   glow::FrameCycle cycle;

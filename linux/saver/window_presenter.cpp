@@ -91,14 +91,19 @@ void WindowPresenter::Put(glow::Size size) {
     return;
   }
   // A request carries at most the server's maximum length (in 4-byte units, with BIG-REQUESTS
-  // where offered), so a large picture goes in bands of whole rows.
+  // where offered), and each blocks until the server has read it; so the picture goes in bands
+  // of whole rows of about a mebibyte, between which the end of the program is looked for.
   constexpr std::size_t PUT_HEADER_BYTES = 24;
-  const std::size_t maximumBytes =
-      static_cast<std::size_t>(xcb_get_maximum_request_length(m_connection)) * 4;
+  constexpr std::size_t BAND_BYTES = std::size_t{1} << 20;
+  const std::size_t maximumBytes = std::min(
+      BAND_BYTES, static_cast<std::size_t>(xcb_get_maximum_request_length(m_connection)) * 4);
   const std::size_t rowBytes = static_cast<std::size_t>(size.width) * sizeof(glow::Pixel);
   const int bandRows =
       static_cast<int>(std::max<std::size_t>(1, (maximumBytes - PUT_HEADER_BYTES) / rowBytes));
   for (int top = 0; top < size.height; top += bandRows) {
+    if (m_ending && m_ending()) {
+      return;
+    }
     const int rows = std::min(bandRows, size.height - top);
     xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc.Get(), width,
                   static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, m_depth,
