@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,9 @@ TEST_F(FullScreenTest, FillsTheMonitorWithALivePictureInDevicePixelsAndComesBack
   ASSERT_TRUE(SpinUntil([&] { return CanvasFillsTheMonitor(); }))
       << CanvasSize().width << "x" << CanvasSize().height;
   GtkWidget* const picture = m_window->Picture().Widget();
+  if (const char* const scale = g_getenv("GDK_SCALE")) {  // the run on a scaled display
+    ASSERT_EQ(gtk_widget_get_scale_factor(picture), std::atoi(scale));
+  }
   EXPECT_EQ(gtk_widget_get_width(picture), Monitor().width);
   EXPECT_EQ(gtk_widget_get_height(picture), Monitor().height);
   const std::uint64_t before = Frames();
