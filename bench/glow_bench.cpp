@@ -26,8 +26,9 @@ using glow::Size;
 using glow::Surface;
 
 constexpr Size SIZES[] = {{768, 348}, {1920, 1080}, {3840, 2160}};
-constexpr double CENTER = 0.7;
-constexpr double EDGE = 0.1;
+// The strengths the program runs with.
+constexpr double CENTER = glow::FrameCycle::CENTER_ALPHA;
+constexpr double EDGE = glow::FrameCycle::EDGE_ALPHA;
 
 std::string SizeName(Size size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -112,7 +113,7 @@ void RegisterAll(bench::RatioTable& table) {
     Register(table, "OpenCV filter2D, 1 thread", size, [](benchmark::State& state, Size s) {
       Surface canvas = MakeCanvas(s);
       bench::SetOpenCvThreads(1);
-      bench::OpenCvGlow opencv(canvas.View());
+      bench::OpenCvGlow opencv(canvas.View(), CENTER, EDGE);
       for (auto _ : state) {
         opencv.Apply();
         benchmark::ClobberMemory();

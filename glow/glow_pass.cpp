@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "glow/glow_row.h"
-#include "glow/glow_taps.h"
 #include "glow/glow_weights.h"
 
 namespace glow {
@@ -33,7 +32,7 @@ struct Band {
 
 struct PassJob {
   const GlowKernelInfo* kernel;
-  const GlowWeights* weights;
+  const GlowWeightTable* weights;
   SurfaceView canvas;
   GlowScratch* scratch;
   Band bands[MAX_BANDS];
@@ -148,7 +147,6 @@ WideChannel* GlowScratch::WideRow(int band, int index) const {
 
 bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, double centerAlpha,
                    double edgeAlpha, GlowScratch& scratch) {
-  UpdateGlowTapAlphas(edgeAlpha);
   if (canvas.IsEmpty()) {
     return true;
   }
@@ -161,7 +159,7 @@ bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, 
   } else {
     bands = std::min(bands, scratch.Workers()->Capacity());
   }
-  const GlowWeights weights = ComputeGlowWeights(CentreLayerFor(centerAlpha), g_glowTaps);
+  const GlowWeightTable weights = GlowWeightTableFor(centerAlpha, edgeAlpha);
   PassJob pass{&kernel, &weights, canvas, &scratch, {}};
   // Every band reads the originals of the rows just outside it, which a neighbouring band may
   // already have overwritten: copy them before any band starts.

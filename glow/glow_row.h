@@ -33,9 +33,9 @@ struct GlowRowJob {
   std::ptrdiff_t widePlaneStride;  // floats from one plane to the next
   Pixel* out;                      // may not alias the source rows
   int width;
-  const GlowKernel* first;     // x = 0 (left and right edge at once when width is 1)
-  const GlowKernel* interior;  // 0 < x < width − 1
-  const GlowKernel* last;      // x = width − 1, when width > 1
+  const GlowWeightSet* first;     // x = 0 (left and right edge at once when width is 1)
+  const GlowWeightSet* interior;  // 0 < x < width − 1
+  const GlowWeightSet* last;      // x = width − 1, when width > 1
 };
 
 using GlowRowFn = void (*)(const GlowRowJob& job);
