@@ -53,7 +53,7 @@ void GlowBand(const PassJob& pass, int index) {
   const std::ptrdiff_t planeStride = scratch.RowPixels();
   Pixel* previous = scratch.PlainRow(index, 0);
   Pixel* current = scratch.PlainRow(index, 1);
-  WideChannel* wide[WIDE_ROWS];
+  WideWord* wide[WIDE_ROWS];
   for (int i = 0; i < WIDE_ROWS; ++i) {
     wide[i] = scratch.WideRow(index, i);
   }
@@ -139,10 +139,9 @@ Pixel* GlowScratch::PlainRow(int band, int index) const {
   return static_cast<Pixel*>(m_buffer.Data()) + (band * SLOTS_PER_BAND + index) * m_rowPixels;
 }
 
-WideChannel* GlowScratch::WideRow(int band, int index) const {
-  // Each plane of floats takes the room of one plain row.
-  return reinterpret_cast<WideChannel*>(
-      PlainRow(band, PLAIN_ROWS + SAVED_ROWS + WIDE_PLANES * index));
+WideWord* GlowScratch::WideRow(int band, int index) const {
+  // Each plane of words takes the room of one plain row.
+  return reinterpret_cast<WideWord*>(PlainRow(band, PLAIN_ROWS + SAVED_ROWS + WIDE_PLANES * index));
 }
 
 bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, double centerAlpha,
@@ -160,7 +159,7 @@ bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, 
     bands = std::min(bands, scratch.Workers()->Capacity());
   }
   const GlowWeightTable weights = GlowWeightTableFor(centerAlpha, edgeAlpha);
-  PassJob pass{&kernel, &weights, canvas, &scratch, {}};
+  PassJob pass{&KernelForWeights(kernel, weights), &weights, canvas, &scratch, {}};
   // Every band reads the originals of the rows just outside it, which a neighbouring band may
   // already have overwritten: copy them before any band starts.
   for (int b = 0; b < bands; ++b) {

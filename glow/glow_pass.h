@@ -31,7 +31,7 @@ class GlowScratch {
   int Bands() const { return m_bands; }
   std::ptrdiff_t RowPixels() const { return m_rowPixels; }
   Pixel* PlainRow(int band, int index) const;
-  WideChannel* WideRow(int band, int index) const;
+  WideWord* WideRow(int band, int index) const;
   WorkerPool* Workers() const { return m_workers.get(); }
 
  private:

@@ -52,13 +52,4 @@ void GlowRowScalar(const GlowRowJob& job) {
   GlowSpanScalar(job, 0, job.width);
 }
 
-void WidenRow(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride) {
-  for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-    WideChannel* out = wide + plane * planeStride;
-    for (int x = 0; x < width; ++x) {
-      out[x] = static_cast<WideChannel>(ChannelOf(source[x], plane));
-    }
-  }
-}
-
 }  // namespace glow

@@ -8,6 +8,9 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
+// A weight that a signed 16-bit lane holds.
+constexpr std::uint32_t PAIRED_WEIGHT_LIMIT = 1u << 15;
+
 constexpr int WeightIndex(int offsetX, int offsetY) {
   return (offsetY + 1) * 3 + (offsetX + 1);
 }
@@ -52,7 +55,14 @@ GlowWeightSet WeightSetFor(const CentreLayer& centre, const GlowTaps& taps, unsi
     const Wide roundedUp = (scaled + denominator - 1) / denominator;
     set.weights[layers[k].index] += static_cast<std::uint32_t>(roundedUp);
   }
+  set.fitsPairedWeights = true;
+  for (int oy = 0; oy < 3; ++oy) {
+    const std::uint32_t* row = &set.weights[oy * 3];
+    set.pairedWeights[oy * 2] = static_cast<std::int32_t>(row[0] | row[1] << 16);
+    set.pairedWeights[oy * 2 + 1] = static_cast<std::int32_t>(row[2]);
+  }
   for (int i = 0; i < 9; ++i) {
+    set.fitsPairedWeights = set.fitsPairedWeights && set.weights[i] < PAIRED_WEIGHT_LIMIT;
     set.scaledWeights[i] = static_cast<float>(set.weights[i]) * (1.0f / (1u << GLOW_WEIGHT_SHIFT));
   }
   return set;

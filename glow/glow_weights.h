@@ -42,6 +42,11 @@ struct GlowWeightSet {
   // The same scaled by 2^−GLOW_WEIGHT_SHIFT, for the vector kernels. A plain array, so that code
   // built for wider instruction sets needs no shared inline helper to read it.
   float scaledWeights[9] = {};
+  // The same as signed 16-bit pairs for the "pairs" kernels, two per source row: the weights of
+  // the left and middle neighbours in one word (left in the low half), and the right one alone.
+  // Good only when fitsPairedWeights: every weight below 2^15.
+  std::int32_t pairedWeights[6] = {};
+  bool fitsPairedWeights = false;
 };
 
 struct GlowWeightTable {
