@@ -25,6 +25,11 @@ struct Avx512 {
   static Int ShiftRight(Int value) {
     return _mm512_srli_epi32(value, BITS);
   }
+  static Int AddInt(Int a, Int b) { return _mm512_add_epi32(a, b); }
+  static Int LowHalvesPaired(Int low, Int high) {
+    return _mm512_or_si512(_mm512_and_si512(low, _mm512_set1_epi32(0xFFFF)),
+                           _mm512_slli_epi32(high, 16));
+  }
   static Int AddPairProducts(Int sum, Int pairs, Int weights) {
     return _mm512_add_epi32(sum, _mm512_madd_epi16(pairs, weights));
   }

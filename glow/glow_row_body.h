@@ -7,6 +7,7 @@
 // `Isa` gives, for vectors of Isa::LANES 32-bit lanes: Int and Float types; LoadInt/StoreInt
 // (unaligned), SetInt, And, Or, ShiftLeft, ShiftRight (logical, by a constant); LoadFloat,
 // StoreFloat, SetFloat, Multiply, MultiplyAdd (a·b + c, exact here), Add, ToFloat, TruncateToInt;
+// AddInt; LowHalvesPaired(a, b): the low half of each lane of a, with the low half of b's above it;
 // and AddPairProducts(sum, pairs, weights): each 32-bit lane of `sum` plus the two signed 16-bit
 // products of its halves (pmaddwd and an add, or vpdpwssd).
 #pragma once
@@ -101,9 +102,11 @@ void GlowFloatRow(const GlowRowJob& job) {
 
 // ---- Pairs rows: exact integer sums from 16-bit pairs. Word x of a plane holds the channel of
 // pixel x in its low half and of pixel x + 1 in its high half (0 past the row's end). Pixel x then
-// needs, per source row, word x − 1 times the pair (left, middle weight) and word x + 1 times
-// (right weight, 0): two pair products per row, six per channel, each exact in 32 bits, summed
-// exactly (below 255 · (2^16 + 9) < 2^31). The shift by 16 gives the scalar result unchanged.
+// needs, per source row, word x − 1 times the pair (left, middle weight); the three right
+// neighbours take two more pairs: the row's own word x + 1 times (right weight, 0), and the low
+// halves of the above and below rows' words x + 1 paired. Five pair products per channel, each
+// exact in 32 bits, summed exactly (below 255 · (2^16 + 9) < 2^31). The shift by 16 gives the
+// scalar result unchanged.
 
 template <class Isa>
 void WidenPairRow(const Pixel* source, int width, WideWord* wide, std::ptrdiff_t planeStride) {
@@ -146,17 +149,26 @@ void GlowPairRow(const GlowRowJob& job) {
   for (int i = 0; i < 6; ++i) {
     weights[i] = Isa::SetInt(job.interior->pairedWeights[i]);
   }
+  // The above-right and below-right neighbours share one pair, as the halves of their words hold
+  // nothing else the pixel needs.
+  const Int cornerWeights =
+      Isa::SetInt(job.interior->pairedWeights[1] | job.interior->pairedWeights[5] << 16);
   const WideWord* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
   StepAcrossRow<Isa::LANES>(job, [&](int x) {
     Int channels[WIDE_PLANES];
     for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      Int sum = Isa::SetInt(0);
-      for (int oy = 0; oy < 3; ++oy) {
-        const WideWord* source = rows[oy] + plane * planeStride + x;
-        sum = Isa::AddPairProducts(sum, Isa::LoadInt(source - 1), weights[oy * 2]);
-        sum = Isa::AddPairProducts(sum, Isa::LoadInt(source + 1), weights[oy * 2 + 1]);
-      }
-      channels[plane] = Isa::template ShiftRight<GLOW_WEIGHT_SHIFT>(sum);
+      const WideWord* above = rows[0] + plane * planeStride + x;
+      const WideWord* row = rows[1] + plane * planeStride + x;
+      const WideWord* below = rows[2] + plane * planeStride + x;
+      // Two sums, so that the additions do not all wait on one another.
+      Int sum = Isa::AddPairProducts(Isa::SetInt(0), Isa::LoadInt(above - 1), weights[0]);
+      Int other = Isa::AddPairProducts(Isa::SetInt(0), Isa::LoadInt(row - 1), weights[2]);
+      sum = Isa::AddPairProducts(sum, Isa::LoadInt(below - 1), weights[4]);
+      other = Isa::AddPairProducts(other, Isa::LoadInt(row + 1), weights[3]);
+      const Int rightOfAboveAndBelow =
+          Isa::LowHalvesPaired(Isa::LoadInt(above + 1), Isa::LoadInt(below + 1));
+      sum = Isa::AddPairProducts(sum, rightOfAboveAndBelow, cornerWeights);
+      channels[plane] = Isa::template ShiftRight<GLOW_WEIGHT_SHIFT>(Isa::AddInt(sum, other));
     }
     Isa::StoreInt(job.out + x, PackPixels<Isa>(channels[0], channels[1], channels[2]));
   });

@@ -25,6 +25,10 @@ struct Sse2 {
   static Int ShiftRight(Int value) {
     return _mm_srli_epi32(value, BITS);
   }
+  static Int AddInt(Int a, Int b) { return _mm_add_epi32(a, b); }
+  static Int LowHalvesPaired(Int low, Int high) {
+    return _mm_or_si128(_mm_and_si128(low, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(high, 16));
+  }
   static Int AddPairProducts(Int sum, Int pairs, Int weights) {
     return _mm_add_epi32(sum, _mm_madd_epi16(pairs, weights));
   }
