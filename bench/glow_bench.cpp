@@ -86,7 +86,7 @@ void RegisterOurPass(bench::RatioTable& table, const std::string& caseName,
   Register(table, caseName, size, [&kernel, bands](benchmark::State& state, Size s) {
     Surface canvas = MakeCanvas(s);
     glow::GlowScratch scratch;
-    scratch.Reserve(s, bands);
+    scratch.Reserve(s.width, bands);
     for (auto _ : state) {
       glow::ApplyGlowWith(kernel, bands, canvas.View(), CENTER, EDGE, scratch);
       benchmark::ClobberMemory();

@@ -13,7 +13,7 @@ bool FrameCycle::Initialise(Size clientSize, std::uint32_t seed) {
   }
   // The glow pass's rows are made now, so a running animation never allocates; if they cannot
   // be had here, the pass tries again on each frame and skips its work until it succeeds.
-  m_glowScratch.Reserve(clientSize, AutomaticGlowBands(clientSize));
+  m_glowScratch.Reserve(clientSize.width, AutomaticGlowBands(clientSize));
   return true;
 }
 

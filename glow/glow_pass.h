@@ -17,41 +17,28 @@ inline constexpr long long GLOW_THREADED_PIXELS = 1920LL * 1080;
 // How many bands ApplyGlow splits a canvas of `size` into on this machine.
 int AutomaticGlowBands(Size size);
 
-// A band is worked in strips of columns at most this wide, so that its working rows stay in the
-// first-level cache.
-inline constexpr int GLOW_STRIP_PIXELS = 512;
-
 // Working rows for the in-place pass, kept between passes so that a steady animation allocates
-// nothing. Each band of rows has the originals of its strip's rows above, at and below the row
-// being written, the same rows widened for the vector kernels, copies of the rows just outside
-// the band, and the originals of the column a strip leaves for the next.
+// nothing. Each band of rows has the original of the row being written and of the one above it,
+// the same three rows widened for the vector kernels, and copies of the rows just outside it.
 class GlowScratch {
  public:
   explicit GlowScratch(AllocateFn allocate = AllocateAligned) : m_allocate(allocate) {}
 
-  // Makes room for `bands` bands of a canvas of `size`, and the threads to run them; allocates
-  // only when something must grow.
-  bool Reserve(Size size, int bands = 1) noexcept;
-
-  // Strips at most `pixels` wide, or whole rows for 0; for benchmarks and tests, as the result does
-  // not depend on it.
-  void SetStripPixels(int pixels) { m_stripPixels = pixels; }
-  int StripPixels() const { return m_stripPixels; }
+  // Makes room for `bands` bands of rows `width` pixels wide, and the threads to run them;
+  // allocates only when something must grow.
+  bool Reserve(int width, int bands = 1) noexcept;
 
   int Bands() const { return m_bands; }
   std::ptrdiff_t RowPixels() const { return m_rowPixels; }
   Pixel* PlainRow(int band, int index) const;
   WideWord* WideRow(int band, int index) const;
-  Pixel* SavedColumn(int band, int index) const;
   WorkerPool* Workers() const { return m_workers.get(); }
 
  private:
   AllocateFn m_allocate;
   AlignedBuffer m_buffer;
   std::ptrdiff_t m_rowPixels = 0;
-  std::ptrdiff_t m_columnPixels = 0;
   int m_bands = 0;
-  int m_stripPixels = GLOW_STRIP_PIXELS;
   std::unique_ptr<WorkerPool> m_workers;
 };
 

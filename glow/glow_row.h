@@ -27,14 +27,10 @@ struct GlowRowJob {
   const WideWord* wideBelow;
   std::ptrdiff_t widePlaneStride;  // words from one plane to the next
   Pixel* out;                      // may not alias the source rows
-  int width;                       // of the rows given; the first and last may be canvas edges
-  int begin;                       // the pixels [begin, end) of the row to write
-  int end;
-  // Weight sets for x = 0 (left and right edge at once when width is 1), 0 < x < width − 1 and
-  // x = width − 1 (when width > 1); rows cut out of a wider one give `interior` for all three.
-  const GlowWeightSet* first;
-  const GlowWeightSet* interior;
-  const GlowWeightSet* last;
+  int width;
+  const GlowWeightSet* first;     // x = 0 (left and right edge at once when width is 1)
+  const GlowWeightSet* interior;  // 0 < x < width − 1
+  const GlowWeightSet* last;      // x = width − 1, when width > 1
 };
 
 using GlowRowFn = void (*)(const GlowRowJob& job);

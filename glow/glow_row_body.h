@@ -19,30 +19,23 @@ namespace {
 
 constexpr int BODY_CHANNEL_MASK = 0xFF;
 
-// Writes pixels [begin, end) of the row: its edge pixels with the scalar kernel and the pixels
-// between them in steps of LANES; the last step is moved back to end at the last inner pixel,
-// overlapping the one before it, which is harmless since steps read only the widened rows.
+// Writes the row's edge pixels with the scalar kernel and the pixels between them in steps of
+// LANES; the last step is moved back to end at the last inner pixel, overlapping the one before
+// it, which is harmless since steps read only the widened rows.
 template <int LANES, class Step>
 void StepAcrossRow(const GlowRowJob& job, const Step& step) {
-  const int innerBegin = job.begin > 1 ? job.begin : 1;
-  const int innerEnd = job.end < job.width - 1 ? job.end : job.width - 1;
-  if (job.begin < innerBegin) {
-    GlowSpanScalar(job, job.begin, innerBegin);
+  const int width = job.width;
+  GlowSpanScalar(job, 0, 1);
+  const int last = width - 1;
+  if (last - 1 < LANES) {
+    GlowSpanScalar(job, 1, width);
+    return;
   }
-  if (innerEnd - innerBegin < LANES) {
-    if (innerBegin < innerEnd) {
-      GlowSpanScalar(job, innerBegin, innerEnd);
-    }
-  } else {
-    for (int x = innerBegin; x + LANES <= innerEnd; x += LANES) {
-      step(x);
-    }
-    step(innerEnd - LANES);
+  for (int x = 1; x + LANES <= last; x += LANES) {
+    step(x);
   }
-  const int tailBegin = innerEnd > innerBegin ? innerEnd : innerBegin;
-  if (tailBegin < job.end) {
-    GlowSpanScalar(job, tailBegin, job.end);
-  }
+  step(last - LANES);
+  GlowSpanScalar(job, last, width);
 }
 
 // Packs three vectors of channel values (each below 256) into pixels.
@@ -148,7 +141,7 @@ void GlowPairRow(const GlowRowJob& job) {
   // A weight set with a weight of 2^15 or more does not fit the signed halves: its rows are
   // exact only in the scalar form.
   if (!job.interior->fitsPairedWeights) {
-    GlowSpanScalar(job, job.begin, job.end);
+    GlowSpanScalar(job, 0, job.width);
     return;
   }
   const std::ptrdiff_t planeStride = job.widePlaneStride;

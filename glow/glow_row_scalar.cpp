@@ -49,7 +49,7 @@ void GlowSpanScalar(const GlowRowJob& job, int begin, int end) {
 }
 
 void GlowRowScalar(const GlowRowJob& job) {
-  GlowSpanScalar(job, job.begin, job.end);
+  GlowSpanScalar(job, 0, job.width);
 }
 
 }  // namespace glow

@@ -183,32 +183,6 @@ TEST(GlowBands, AnySplitOfRowsGivesTheOneThreadResult) {
   }
 }
 
-TEST(GlowStrips, AnyStripWidthWithAnyBandsGivesTheWholeRowResult) {
-  std::uint32_t seed = 1300;
-  for (const Size size : {Size{1, 5}, Size{2, 3}, Size{40, 1}, Size{53, 9}, Size{131, 17}}) {
-    Surface picture = MakeSurface(size);
-    FillRandom(picture.View(), seed++);
-    Surface expected = CopyOf(picture.View());
-    GlowScratch wholeRows;
-    wholeRows.SetStripPixels(0);
-    ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, wholeRows));
-    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
-      // Strips of one pixel, narrower than a vector, around each vector length, and uneven.
-      for (const int stripPixels : {1, 2, 3, 7, 16, 17, 18, 33, 50}) {
-        for (const int bands : {1, 3}) {
-          Surface actual = CopyOf(picture.View());
-          GlowScratch scratch;
-          scratch.SetStripPixels(stripPixels);
-          ASSERT_TRUE(ApplyGlowWith(kernel, bands, actual.View(), 0.7, 0.1, scratch));
-          ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
-              << kernel.name << " in strips of " << stripPixels << ", " << bands << " bands, on "
-              << size.width << "x" << size.height;
-        }
-      }
-    }
-  }
-}
-
 TEST(GlowBands, LargeCanvasesAreSplitOverTheCoresAndSmallOnesAreNot) {
   EXPECT_EQ(AutomaticGlowBands({768, 348}), 1);
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
