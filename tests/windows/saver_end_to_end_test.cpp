@@ -18,6 +18,11 @@ using e2e::StartWait;
 constexpr const wchar_t* SAVER = L"quorvel.scr";
 constexpr const wchar_t* ABOUT_CAPTION = L"关于 Quorvel";
 
+// How long a saver that refuses to run may live, from its process's creation to its end. Almost
+// all of it is Wine starting a process: about half a second here on an idle machine, over two
+// seconds with every core busy. A refusal that waited for anything would not end at all.
+constexpr double BAD_INPUT_LIFETIME_MS = 3000;
+
 // Dispatches this thread's messages for `ms`: the saver sends our windows messages (a child's
 // creation, an owner being disabled) and waits for the answers.
 void PumpFor(DWORD ms) {
@@ -79,12 +84,12 @@ class HostWindow {
   HWND m_window = nullptr;
 };
 
-// The child window another process made in `parent`, or null.
+// The visible child window another process made in `parent`, or null.
 HWND ForeignChild(HWND parent) {
   for (const HWND child : windows_test::Children(parent)) {
     DWORD processId = 0;
     ::GetWindowThreadProcessId(child, &processId);
-    if (processId != ::GetCurrentProcessId()) {
+    if (processId != ::GetCurrentProcessId() && ::IsWindowVisible(child)) {
       return child;
     }
   }
@@ -259,8 +264,15 @@ TEST_F(SaverFullScreen, ASecondOneEndsAtOnceAndLeavesTheFirstRunning) {
   ASSERT_NE(window, nullptr);
   for (const wchar_t* form : {L"/s", L"/S", L"-s"}) {
     QuorvelProcess second(SAVER, form, StartWait::No);
-    EXPECT_TRUE(second.WaitForExit(1000)) << "a second saver kept running";
+    bool sawWindow = false;
+    const ULONGLONG started = ::GetTickCount64();
+    while (!second.WaitForExit(10) && ::GetTickCount64() - started < 5000) {
+      sawWindow = sawWindow || !VisibleWindowsOf(second.Id()).empty();
+    }
+    ASSERT_TRUE(second.WaitForExit(0)) << "a second saver kept running";
+    EXPECT_LT(second.LifetimeMs(), BAD_INPUT_LIFETIME_MS);
     EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_FALSE(sawWindow);
   }
   EXPECT_FALSE(first.WaitForExit(0));
   EXPECT_TRUE(::IsWindowVisible(window));
@@ -344,15 +356,11 @@ TEST(SaverCommandLine, BadInputExitsNonZeroAtOnceWithoutAWindow) {
     QuorvelProcess saver(SAVER, arguments, StartWait::No);
     ASSERT_TRUE(saver.Started());
     bool sawWindow = false;
-    while (!saver.WaitForExit(10) && ::GetTickCount64() - started < 3000) {
+    while (!saver.WaitForExit(10) && ::GetTickCount64() - started < 5000) {
       sawWindow = sawWindow || !VisibleWindowsOf(saver.Id()).empty();
     }
-    ASSERT_TRUE(saver.WaitForExit(0)) << "still running after 3 s";
-    // The process's own lifetime, from its creation to its end. Almost all of it is Wine starting
-    // a process (about half a second here, twice that on a machine with every core busy), so
-    // the bound leaves room for a loaded machine; a refusal that waited for anything would not
-    // end in it.
-    EXPECT_LT(saver.LifetimeMs(), 2000.0);
+    ASSERT_TRUE(saver.WaitForExit(0)) << "still running after 5 s";
+    EXPECT_LT(saver.LifetimeMs(), BAD_INPUT_LIFETIME_MS);
     EXPECT_NE(saver.ExitCode(), 0u);
     EXPECT_FALSE(sawWindow);
   }
