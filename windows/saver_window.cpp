@@ -53,15 +53,15 @@ bool CSaverWindow::StartAnimations(const std::vector<glow::Rect>& areas) {
 }
 
 bool CSaverWindow::ResizeAnimation(glow::Size size) {
-  if (m_areas.empty() || m_areas.front()->place.GetSize() == size || size.IsEmpty()) {
+  if (m_areas.empty() || size.IsEmpty()) {
     return true;
   }
+  // The picture goes onto the new canvas centred and the animation carries on; when the new
+  // surfaces cannot be had it goes on at the old size.
   Area& area = *m_areas.front();
-  glow::FrameCycle resized(m_allocate);
-  if (!resized.Initialise(size, glow::SeedFromClock())) {
-    return false;  // the animation goes on at the old size
+  if (!area.cycle.Resize(size)) {
+    return false;
   }
-  area.cycle = std::move(resized);
   area.place = glow::Rect::FromSize(size);
   return true;
 }

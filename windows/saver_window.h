@@ -35,7 +35,7 @@ class CSaverWindow : public win32::Window {
   // Makes one animation per area (client coordinates), each with its own seed, and starts the
   // tick. False, with nothing running, when a picture cannot be made.
   bool StartAnimations(const std::vector<glow::Rect>& areas);
-  // Makes the first area's animation anew at `size`, after the window has changed size.
+  // Takes the first area's animation to `size`, after the window has changed size.
   bool ResizeAnimation(glow::Size size);
   // Runs before each tick asks for a frame; false when the window has ended itself.
   virtual bool OnTick() { return true; }
