@@ -1,8 +1,8 @@
 #include "windows/saver_command_line.h"
 
 #include <cwctype>
-#include <memory>
 
+#include "glow/unique_handle.h"
 #include "win32/windows_api.h"
 
 #include <shellapi.h>
@@ -31,8 +31,11 @@ std::optional<std::uintptr_t> ParseHandle(std::wstring_view text) {
   return value;
 }
 
-struct LocalBlockFree {
-  void operator()(LPWSTR* block) const noexcept { ::LocalFree(block); }
+// The block of argument strings CommandLineToArgvW makes with LocalAlloc.
+struct ArgumentBlockTraits {
+  using Handle = LPWSTR*;
+  static constexpr Handle EMPTY = nullptr;
+  static void Release(Handle block) noexcept { ::LocalFree(block); }
 };
 
 SaverParse Refuse(std::wstring error) {
@@ -95,12 +98,11 @@ SaverParse ParseSaverArguments(std::span<const std::wstring> arguments) {
 SaverParse ParseSaverCommandLine(std::wstring_view commandLine) {
   const std::wstring line(commandLine);
   int count = 0;
-  // The array is one block from LocalAlloc.
-  const std::unique_ptr<LPWSTR, LocalBlockFree> words(
+  const glow::UniqueHandle<ArgumentBlockTraits> words(
       line.empty() ? nullptr : ::CommandLineToArgvW(line.c_str(), &count));
   std::vector<std::wstring> arguments;
-  for (int i = 1; words != nullptr && i < count; ++i) {
-    arguments.emplace_back(words.get()[i]);
+  for (int i = 1; words && i < count; ++i) {
+    arguments.emplace_back(words.Get()[i]);
   }
   return ParseSaverArguments(arguments);
 }

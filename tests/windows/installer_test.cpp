@@ -5,10 +5,9 @@
 
 #include <cstdlib>
 #include <cwchar>
-#include <memory>
 #include <string>
-#include <type_traits>
 
+#include "glow/unique_handle.h"
 #include "win32/kernel_handle.h"
 #include "win32/windows_api.h"
 
@@ -99,14 +98,18 @@ std::wstring RegistryText(const wchar_t* name) {
   return text;
 }
 
+struct RegistryKeyTraits {
+  using Handle = HKEY;
+  static constexpr Handle EMPTY = nullptr;
+  static void Release(Handle key) noexcept { ::RegCloseKey(key); }
+};
+
 bool UninstallKeyExists() {
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  const std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&::RegCloseKey)> owner(
-      key, &::RegCloseKey);
-  return true;
+  const bool opened =
+      ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, UNINSTALL_KEY, 0, KEY_READ, &key) == ERROR_SUCCESS;
+  const glow::UniqueHandle<RegistryKeyTraits> owner(opened ? key : nullptr);
+  return opened;
 }
 
 TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAway) {

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
-#include <type_traits>
 
+#include "glow/unique_handle.h"
 #include "tests/windows/quorvel_process.h"
 #include "tests/windows/window_capture.h"
 
@@ -15,10 +14,19 @@ namespace {
 
 using e2e::QuorvelProcess;
 
-struct ModuleFree {
-  void operator()(HMODULE module) const noexcept { ::FreeLibrary(module); }
+struct ModuleTraits {
+  using Handle = HMODULE;
+  static constexpr Handle EMPTY = nullptr;
+  static void Release(Handle module) noexcept { ::FreeLibrary(module); }
 };
-using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFree>;
+using Module = glow::UniqueHandle<ModuleTraits>;
+
+struct ActivationContextTraits {
+  using Handle = HANDLE;
+  static inline const Handle EMPTY = INVALID_HANDLE_VALUE;
+  static void Release(Handle context) noexcept { ::ReleaseActCtx(context); }
+};
+using ActivationContext = glow::UniqueHandle<ActivationContextTraits>;
 
 // Resource 1 of type RT_MANIFEST, the one the system reads when it starts the process.
 std::string ManifestOf(const std::wstring& program) {
@@ -27,12 +35,12 @@ std::string ManifestOf(const std::wstring& program) {
   if (!module) {
     return {};
   }
-  const HRSRC found = ::FindResourceW(module.get(), MAKEINTRESOURCEW(1), RT_MANIFEST);
+  const HRSRC found = ::FindResourceW(module.Get(), MAKEINTRESOURCEW(1), RT_MANIFEST);
   if (found == nullptr) {
     return {};
   }
-  const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module.get(), found)));
-  return std::string(bytes, ::SizeofResource(module.get(), found));
+  const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module.Get(), found)));
+  return std::string(bytes, ::SizeofResource(module.Get(), found));
 }
 
 TEST(Manifest, BothProgramsCarryOneTheSystemAcceptsWithControlsDpiAndSupportedOs) {
@@ -56,11 +64,8 @@ TEST(Manifest, BothProgramsCarryOneTheSystemAcceptsWithControlsDpiAndSupportedOs
     context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
     context.lpSource = path.c_str();
     context.lpResourceName = MAKEINTRESOURCEW(1);
-    const HANDLE made = ::CreateActCtxW(&context);
-    EXPECT_NE(made, INVALID_HANDLE_VALUE) << "the manifest does not parse: " << ::GetLastError();
-    if (made != INVALID_HANDLE_VALUE) {
-      ::ReleaseActCtx(made);
-    }
+    const ActivationContext made(::CreateActCtxW(&context));
+    EXPECT_TRUE(made) << "the manifest does not parse: " << ::GetLastError();
   }
 }
 

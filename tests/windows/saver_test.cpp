@@ -223,7 +223,7 @@ TEST(SaverPreviewWindow, AHostThatIsGoneMakesNoWindow) {
   EXPECT_EQ(preview.Handle(), nullptr);
 }
 
-TEST(SaverFullScreenWindow, OneCanvasPerMonitorInTheWindowsCoordinates) {
+TEST(SaverFullScreenWindow, OneCanvasPerMonitorPointerHiddenAndOnlyARealMoveEndsIt) {
   CFullScreenWindow saver;
   saver.SetEndsMessageLoop(false);
   ASSERT_TRUE(saver.Start());
@@ -241,8 +241,13 @@ TEST(SaverFullScreenWindow, OneCanvasPerMonitorInTheWindowsCoordinates) {
     EXPECT_EQ(place.Height(), monitor.rcMonitor.bottom - monitor.rcMonitor.top);
     EXPECT_EQ(saver.Animation(i).Canvas().GetSize(), place.GetSize());
   }
-  // Jitter within the tolerance keeps it; the first step beyond it ends it.
+  // The pointer is hidden over it.
   const HWND window = saver.Handle();
+  ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+  ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(::GetCursor(), nullptr);
+  // Jitter within the tolerance keeps it; the first step beyond it ends it.
   const int tolerance = CFullScreenWindow::POINTER_TOLERANCE;
   ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
   ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(300 + tolerance, 300 - tolerance));
