@@ -136,6 +136,11 @@ bool CFullScreenWindow::Start() {
     Destroy();
     return false;
   }
+  // Where the pointer is now is where it was first seen: moves are measured from here.
+  POINT pointer{};
+  if (::GetCursorPos(&pointer)) {
+    m_firstPointer = pointer;
+  }
   ::ShowWindow(Handle(), SW_SHOW);
   ::SetForegroundWindow(Handle());
   return true;

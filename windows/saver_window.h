@@ -78,8 +78,10 @@ class CFullScreenWindow : public CSaverWindow {
   LRESULT OnInput(WPARAM, LPARAM);
   void OnSysCommand(UINT id, LPARAM lParam);
 
-  POINT m_origin{};                     // the virtual screen's top left corner
-  std::optional<POINT> m_firstPointer;  // screen coordinates
+  POINT m_origin{};  // the virtual screen's top left corner
+  // Where the pointer was when the saver started (or, if that could not be read, at the first
+  // move), in screen coordinates.
+  std::optional<POINT> m_firstPointer;
 };
 
 class CPreviewWindow : public CSaverWindow {

@@ -1,10 +1,11 @@
 // The application manifest of quorvel.exe and quorvel.scr as the system reads it, and what it
 // changes: on a 144 DPI display the main window scales by its dialog units and the picture takes
-// the real pixels.
+// the real pixels. Also the screen saver's resources beside the program's.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "glow/unique_handle.h"
 #include "tests/windows/quorvel_process.h"
@@ -67,6 +68,46 @@ TEST(Manifest, BothProgramsCarryOneTheSystemAcceptsWithControlsDpiAndSupportedOs
     const ActivationContext made(::CreateActCtxW(&context));
     EXPECT_TRUE(made) << "the manifest does not parse: " << ::GetLastError();
   }
+}
+
+std::string ResourceOf(const std::wstring& program, LPCWSTR type, LPCWSTR name, WORD language) {
+  const Module module(::LoadLibraryExW(e2e::QuorvelPath(program).c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  const HRSRC found = module ? ::FindResourceExW(module.Get(), type, name, language) : nullptr;
+  if (found == nullptr) {
+    return {};
+  }
+  const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module.Get(), found)));
+  return std::string(bytes, ::SizeofResource(module.Get(), found));
+}
+
+std::string Utf16Bytes(std::wstring_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+TEST(SaverResources, NameInStringOneSameIconAndVersionAsTheProgramAllChinesePrc) {
+  constexpr WORD CHINESE_PRC = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+  // String 1 lives in string block 1, as a counted UTF-16 string after string 0's empty slot.
+  const std::string block = ResourceOf(L"quorvel.scr", RT_STRING, MAKEINTRESOURCEW(1), CHINESE_PRC);
+  ASSERT_GE(block.size(), 4u) << "no string 1 in Chinese (PRC)";
+  EXPECT_EQ(block.substr(2, 2 + 14), Utf16Bytes(std::wstring_view(L"\x07Quorvel", 8)));
+
+  const std::string icon =
+      ResourceOf(L"quorvel.scr", RT_GROUP_ICON, MAKEINTRESOURCEW(128), CHINESE_PRC);
+  EXPECT_FALSE(icon.empty());
+  EXPECT_EQ(icon, ResourceOf(L"quorvel.exe", RT_GROUP_ICON, MAKEINTRESOURCEW(128), CHINESE_PRC));
+
+  const std::string version =
+      ResourceOf(L"quorvel.scr", RT_VERSION, MAKEINTRESOURCEW(1), CHINESE_PRC);
+  const std::string programVersion =
+      ResourceOf(L"quorvel.exe", RT_VERSION, MAKEINTRESOURCEW(1), CHINESE_PRC);
+  ASSERT_FALSE(version.empty());
+  // The fixed part (signature 0xFEEF04BD, then the versions) is the program's: 1.0.0.1.
+  const std::string fixed = version.substr(version.find("\xBD\x04\xEF\xFE"), 52);
+  EXPECT_EQ(fixed, programVersion.substr(programVersion.find("\xBD\x04\xEF\xFE"), 52));
+  EXPECT_EQ(fixed.substr(8, 8), std::string("\x00\x00\x01\x00\x01\x00\x00\x00", 8));
+  EXPECT_NE(version.find(Utf16Bytes(L"quorvel.scr")), std::string::npos);
+  EXPECT_NE(version.find(Utf16Bytes(L"1.0.0.1")), std::string::npos);
 }
 
 // Sets the display's DPI for the processes started while it lives, and puts back what was.

@@ -174,13 +174,20 @@ TEST(SaverPreview, FollowsTheHostsSizeAndStaysCheap) {
   EXPECT_FALSE(saver.WaitForExit(0));
 }
 
-// The full-screen saver: starts with the pointer at a known place, so that the first pointer
-// position it sees is that one.
+// The full-screen saver. The pointer stays where it is (Xvfb has no mouse, and Wine here ignores
+// another program's SetCursorPos): the saver takes that place as the first it sees, and the test
+// moves relative to it.
 class SaverFullScreen : public ::testing::Test {
- protected:
-  static constexpr POINT START{200, 200};
+ public:
+  // Posts the saver a pointer move to (dx, dy) from where the pointer is.
+  void PostMove(HWND window, int dx, int dy) const {
+    POINT at{m_start.x + dx, m_start.y + dy};
+    ::ScreenToClient(window, &at);
+    ::PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  }
 
-  void SetUp() override { ::SetCursorPos(START.x, START.y); }
+ protected:
+  void SetUp() override { ASSERT_TRUE(::GetCursorPos(&m_start)); }
 
   // Starts `quorvel.scr /s` and finds its window.
   HWND Start(QuorvelProcess& saver) {
@@ -199,11 +206,7 @@ class SaverFullScreen : public ::testing::Test {
     return window;
   }
 
-  static void PostMove(HWND window, int dx, int dy) {
-    POINT at{START.x + dx, START.y + dy};
-    ::ScreenToClient(window, &at);
-    ::PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-  }
+  POINT m_start{};
 };
 
 TEST_F(SaverFullScreen, CoversTheVirtualScreenTopmostAndAnimates) {
@@ -230,18 +233,20 @@ TEST_F(SaverFullScreen, CoversTheVirtualScreenTopmostAndAnimates) {
 TEST_F(SaverFullScreen, JitterLeavesItRunningAndKeyClickOrRealMoveEachEndItWithStatusZero) {
   struct Ending {
     const char* name;
-    void (*end)(HWND window);
+    void (*end)(const SaverFullScreen& test, HWND window);
   };
   const Ending endings[] = {
-      {"key", [](HWND w) { ::PostMessageW(w, WM_KEYDOWN, 'A', 1); }},
-      {"click", [](HWND w) { ::PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); }},
+      {"key", [](const SaverFullScreen&, HWND w) { ::PostMessageW(w, WM_KEYDOWN, 'A', 1); }},
+      {"click", [](const SaverFullScreen&,
+                   HWND w) { ::PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); }},
       {"right click",
-       [](HWND w) { ::PostMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)); }},
-      {"move of 20 pixels", [](HWND w) { PostMove(w, 20, 0); }},
+       [](const SaverFullScreen&, HWND w) {
+         ::PostMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+       }},
+      {"move of 20 pixels", [](const SaverFullScreen& t, HWND w) { t.PostMove(w, 20, 0); }},
   };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
-    SetUp();
     QuorvelProcess saver(SAVER, L"/s");
     const HWND window = Start(saver);
     ASSERT_NE(window, nullptr);
@@ -252,7 +257,7 @@ TEST_F(SaverFullScreen, JitterLeavesItRunningAndKeyClickOrRealMoveEachEndItWithS
     }
     PumpFor(300);
     EXPECT_FALSE(saver.WaitForExit(0)) << "small jitter ended the saver";
-    ending.end(window);
+    ending.end(*this, window);
     ASSERT_TRUE(saver.WaitForExit(3000)) << "the saver did not end";
     EXPECT_EQ(saver.ExitCode(), 0u);
   }

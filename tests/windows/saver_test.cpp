@@ -247,12 +247,16 @@ TEST(SaverFullScreenWindow, OneCanvasPerMonitorPointerHiddenAndOnlyARealMoveEnds
   ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(::GetCursor(), nullptr);
-  // Jitter within the tolerance keeps it; the first step beyond it ends it.
   const int tolerance = CFullScreenWindow::POINTER_TOLERANCE;
-  ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
-  ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(300 + tolerance, 300 - tolerance));
+  // Jitter within the tolerance of where the pointer was at the start keeps it; the first step
+  // beyond it ends it.
+  POINT start{};
+  ASSERT_TRUE(::GetCursorPos(&start));
+  ::ScreenToClient(window, &start);
+  ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(start.x, start.y));
+  ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(start.x + tolerance, start.y - tolerance));
   EXPECT_TRUE(::IsWindow(window));
-  ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(300, 300 + tolerance + 1));
+  ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(start.x, start.y + tolerance + 1));
   EXPECT_FALSE(::IsWindow(window));
 }
 
