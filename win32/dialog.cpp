@@ -65,6 +65,9 @@ void Dialog::OnSysCommand(UINT, LPARAM) {
 }
 
 HWND Dialog::FindOwner() const {
+  if (m_ownerWindow != nullptr) {
+    return m_ownerWindow;
+  }
   if (m_owner != nullptr) {
     return m_owner->Handle();
   }
