@@ -28,6 +28,10 @@ KernelTable DetectKernels() {
     }
   }
 #endif
+#ifdef QUORVEL_GLOW_WASM128
+  // Built only with SIMD enabled; a browser without it refuses the whole module.
+  table.kernels[table.count++] = {"wasm128", GlowRowWasm128, WidenRowWasm128};
+#endif
   return table;
 }
 

@@ -1,6 +1,6 @@
 // Chooses the glow row kernel once per process: the fastest this processor runs, unless the
 // environment variable QUORVEL_GLOW_KERNEL names another one it runs (scalar, sse2, avx2,
-// avx512). Every kernel gives the scalar kernel's result bit for bit.
+// avx512, wasm128). Every kernel gives the scalar kernel's result bit for bit.
 #pragma once
 
 #include <span>

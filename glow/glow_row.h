@@ -62,5 +62,11 @@ void WidenRowSse2(const Pixel* source, int width, WideChannel* wide, std::ptrdif
 void WidenRowAvx2(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride);
 void WidenRowAvx512(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride);
 #endif
+#if defined(__wasm_simd128__)
+#define QUORVEL_GLOW_WASM128 1
+void GlowRowWasm128(const GlowRowJob& job);
+void WidenRowWasm128(const Pixel* source, int width, WideChannel* wide,
+                     std::ptrdiff_t planeStride);
+#endif
 
 }  // namespace glow
