@@ -232,19 +232,15 @@
   }
 
   // In full-window mode the canvas has one pixel per device pixel of the window, live.
-  function followCanvasBox(entry) {
+  function followCanvasBox() {
     if (!fullWindow) {
       return;
     }
-    let width;
-    let height;
-    if (entry.devicePixelContentBoxSize) {
-      width = entry.devicePixelContentBoxSize[0].inlineSize;
-      height = entry.devicePixelContentBoxSize[0].blockSize;
-    } else {
-      width = Math.round(entry.contentRect.width * devicePixelRatio);
-      height = Math.round(entry.contentRect.height * devicePixelRatio);
-    }
+    // The CSS size times the device's pixel ratio: the canvas covers the window from its
+    // corner, so this is the window's size in device pixels.
+    const box = canvas.getBoundingClientRect();
+    const width = Math.round(box.width * devicePixelRatio);
+    const height = Math.round(box.height * devicePixelRatio);
     const next = {width: Math.min(width, MAX_SIDE), height: Math.min(height, MAX_SIDE)};
     if (next.width < 1 || next.height < 1 ||
         (next.width === size.width && next.height === size.height)) {
@@ -272,12 +268,14 @@
         setFullWindow(false);  // the browser's own Esc left full screen
       }
     });
-    const observer = new ResizeObserver((entries) => followCanvasBox(entries[entries.length - 1]));
-    try {
-      observer.observe(canvas, {box: 'device-pixel-content-box'});
-    } catch (error) {
-      observer.observe(canvas);
-    }
+    new ResizeObserver(followCanvasBox).observe(canvas);
+    // A new pixel ratio (zoom, another screen) may leave the CSS size as it was.
+    const followRatio = () => {
+      followCanvasBox();
+      matchMedia(`(resolution: ${devicePixelRatio}dppx)`)
+          .addEventListener('change', followRatio, {once: true});
+    };
+    followRatio();
   }
 
   function begin(loaded) {

@@ -55,7 +55,9 @@ export async function openPage(browser, url, query, viewport = {width: 1024, hei
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warn') {
+    // Chromium's advice after a few getImageData calls answers the tests' own reads.
+    const advice = message.text().startsWith('Canvas2D: Multiple readback operations');
+    if ((message.type() === 'error' || message.type() === 'warn') && !advice) {
       problems.push(`console ${message.type()}: ${message.text()}`);
     }
   });
