@@ -1,5 +1,5 @@
 // The animation's main loop, independent of any window: initialise at a client size, then on
-// every paint glow the canvas, present it and drop a new disc.
+// every paint glow the canvas, present it and drop a new disc. The size may change while it runs.
 #pragma once
 
 #include <cstdint>
@@ -45,11 +45,20 @@ class FrameCycle {
   bool Initialise(Size clientSize, std::uint32_t seed);
   bool IsInitialised() const { return m_canvas.IsCreated() && m_frameImage.IsCreated(); }
 
+  // Makes the canvas and the frame image anew at `clientSize`, with the old picture centred on
+  // the new canvas (cropped, or framed in black); the generator carries on without reseeding.
+  // Returns true when the surfaces now have that size. An empty size, a size whose surfaces
+  // cannot be had, or a cycle not initialised keep everything as it was and return false, so
+  // the animation goes on at the old size. Shells call it from their size handler or before
+  // each frame with the target's client size; the same size again costs nothing.
+  bool Resize(Size clientSize);
+
   // Glow, present, drop. Does nothing before a successful Initialise.
   FrameReport RunFrame(DrawingTarget& target, SpotMode spots = SpotMode::Drop);
 
   SurfaceView Canvas() const { return m_canvas.View(); }
   SurfaceView FrameImage() const { return m_frameImage.View(); }
+  Size CanvasSize() const { return m_canvas.GetSize(); }
 
  private:
   AllocateFn m_allocate;
