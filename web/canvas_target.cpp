@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace web {
 
@@ -19,11 +20,12 @@ std::uint32_t ToRgba(glow::Pixel pixel) {
 
 bool CanvasTarget::Resize(glow::Size size) noexcept {
   const std::size_t pixels = static_cast<std::size_t>(size.width) * size.height;
-  if (!m_rgba.Allocate(pixels * 4)) {
-    m_size = {};
+  glow::AlignedBuffer rgba;
+  if (!rgba.Allocate(pixels * 4)) {
     return false;
   }
-  std::fill_n(static_cast<std::uint32_t*>(m_rgba.Data()), pixels, ToRgba(glow::PIXEL_BLACK));
+  std::fill_n(static_cast<std::uint32_t*>(rgba.Data()), pixels, ToRgba(glow::PIXEL_BLACK));
+  m_rgba = std::move(rgba);
   m_size = size;
   return true;
 }

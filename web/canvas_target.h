@@ -10,7 +10,8 @@ namespace web {
 
 class CanvasTarget : public glow::DrawingTarget {
  public:
-  // Makes room for a canvas of `size`, black and opaque. Returns false when memory is short.
+  // Makes room for a canvas of `size`, black and opaque. Returns false, keeping the old room,
+  // when memory is short.
   bool Resize(glow::Size size) noexcept;
 
   glow::Size ClientSize() const override { return m_size; }

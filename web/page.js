@@ -129,22 +129,36 @@
   let enteredFullscreen = false;
   const timings = [];
 
-  // Starts the animation of `seed` over at `next` (the engine keeps no picture across sizes).
-  function start(next) {
-    if (!engine._QuorvelStart(next.width, next.height, seed)) {
-      say(`a canvas of ${next.width}x${next.height} pixels does not fit in memory`);
+  function fitCanvas() {
+    canvas.width = size.width;
+    canvas.height = size.height;
+    canvas.style.width = fullWindow ? '' : `${size.width / devicePixelRatio}px`;
+    canvas.style.height = fullWindow ? '' : `${size.height / devicePixelRatio}px`;
+  }
+
+  function start() {
+    if (!engine._QuorvelStart(baseSize.width, baseSize.height, seed)) {
+      say(`a canvas of ${baseSize.width}x${baseSize.height} pixels does not fit in memory`);
       document.body.dataset.state = 'error';
       return false;
     }
-    size = next;
-    frame = 0;
-    canvas.width = size.width;
-    canvas.height = size.height;
-    if (!fullWindow) {
-      canvas.style.width = `${size.width / devicePixelRatio}px`;
-      canvas.style.height = `${size.height / devicePixelRatio}px`;
-    }
+    size = baseSize;
+    fitCanvas();
     return true;
+  }
+
+  // Carries the animation on at `next` with the picture centred, or at the old size when the
+  // memory for the new one cannot be had.
+  function resize(next) {
+    if (next.width === size.width && next.height === size.height) {
+      fitCanvas();
+      return;
+    }
+    if (engine._QuorvelResize(next.width, next.height)) {
+      size = next;
+    }
+    fitCanvas();
+    show();
   }
 
   function runFrames(count) {
@@ -162,10 +176,11 @@
     context.putImageData(new ImageData(pixels, size.width, size.height), 0, 0);
     document.body.dataset.frame = String(frame);
     if (options.stats) {
-      const mean = (key) => timings.reduce((sum, t) => sum + t[key], 0) / timings.length;
+      const mean = (key) => timings.length === 0 ? '-' :
+          (timings.reduce((sum, t) => sum + t[key], 0) / timings.length).toFixed(2);
       stats.textContent = `frame ${frame}  ${size.width}x${size.height}  ` +
           `${engine.UTF8ToString(engine._QuorvelActiveKernel())}\n` +
-          `glow pass ${mean('pass').toFixed(2)} ms  whole frame ${mean('frame').toFixed(2)} ms`;
+          `glow pass ${mean('pass')} ms  whole frame ${mean('frame')} ms`;
     }
   }
 
@@ -224,10 +239,7 @@
         document.exitFullscreen().catch(() => {});
       }
       enteredFullscreen = false;
-      if (start(baseSize)) {
-        runFrames(1);
-        show();
-      }
+      resize(baseSize);
     }
   }
 
@@ -242,13 +254,8 @@
     const width = Math.round(box.width * devicePixelRatio);
     const height = Math.round(box.height * devicePixelRatio);
     const next = {width: Math.min(width, MAX_SIDE), height: Math.min(height, MAX_SIDE)};
-    if (next.width < 1 || next.height < 1 ||
-        (next.width === size.width && next.height === size.height)) {
-      return;
-    }
-    if (start(next)) {
-      runFrames(1);
-      show();
+    if (next.width >= 1 && next.height >= 1) {
+      resize(next);
     }
   }
 
@@ -282,7 +289,7 @@
     engine = loaded;
     stats.hidden = !options.stats;
     wire();
-    if (!start(baseSize)) {
+    if (!start()) {
       return;
     }
     const last = options.frames ?? (still ? 1 : 0);

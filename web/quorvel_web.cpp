@@ -61,6 +61,23 @@ EMSCRIPTEN_KEEPALIVE int QuorvelStart(int width, int height, std::uint32_t seed)
   return g_animation.target.Resize(size) && g_animation.cycle.Initialise(size, seed) ? 1 : 0;
 }
 
+// Carries the animation on at a canvas of width × height, the picture centred. Returns 0, going on
+// at the old size, when the new surfaces cannot be had.
+EMSCRIPTEN_KEEPALIVE int QuorvelResize(int width, int height) {
+  const glow::Size size{width, height};
+  const glow::Size old = g_animation.cycle.CanvasSize();
+  if (!g_animation.cycle.Resize(size)) {
+    return 0;
+  }
+  if (!g_animation.target.Resize(size)) {
+    g_animation.cycle.Resize(old);
+    return 0;
+  }
+  // Until the next frame the canvas shows the picture that frame will glow.
+  g_animation.target.Present(g_animation.cycle.Canvas());
+  return 1;
+}
+
 // Runs `count` frames; the last one's picture is left in QuorvelPixels.
 EMSCRIPTEN_KEEPALIVE void QuorvelRunFrames(int count) {
   for (int i = 0; i < count; ++i) {

@@ -80,10 +80,12 @@ describe('the page', () => {
       await sleep(1000);
       assert.ok(!(await canvasPixels(page)).rgba.equals(before.rgba), 'the picture moves');
 
+      const beforeResize = await frameOf(page);
       await page.setViewport({width: 640, height: 360, deviceScaleFactor: 1.5});
       await page.waitForFunction(() => document.getElementById('glow').width === 960);
       assert.deepEqual(await canvasSize(page), [960, 540]);
       const frame = await frameOf(page);
+      assert.ok(frame >= beforeResize, 'the animation carries on rather than starting again');
       await sleep(500);
       assert.ok((await frameOf(page)) > frame, 'frames go on after the resize');
 
