@@ -19,6 +19,7 @@ const CASES = [
   {seed: 0, frames: 400, kernel: 'scalar'},
   {seed: 42, frames: 200, size: '321x157'},
   {seed: 9, frames: 60, size: '5x3'},
+  {seed: 12, frames: 30, size: '1920x1080'},
 ];
 
 function describeDifference(actual, expected) {
