@@ -19,13 +19,14 @@
 #include "opencv_glow.h"
 #include "pixman_glow.h"
 #include "ratio_table.h"
+#include "windows/main_window_size.h"
 
 namespace {
 
 using glow::Size;
 using glow::Surface;
 
-constexpr Size SIZES[] = {{768, 348}, {1920, 1080}, {3840, 2160}};
+constexpr Size SIZES[] = {windows::MAIN_CLIENT_SIZE, {1920, 1080}, {3840, 2160}};
 constexpr double CENTER = 0.7;
 constexpr double EDGE = 0.1;
 

@@ -21,7 +21,6 @@ constexpr int SLOTS_PER_BAND = PLAIN_ROWS + SAVED_ROWS + WIDE_ROWS * WIDE_PLANES
 constexpr int SAVED_ABOVE = PLAIN_ROWS;
 constexpr int SAVED_BELOW = PLAIN_ROWS + 1;
 constexpr int MAX_BANDS = 16;
-constexpr std::ptrdiff_t PIXELS_PER_LINE = PIXEL_ALIGNMENT / sizeof(Pixel);
 
 struct Band {
   int top;
@@ -115,8 +114,7 @@ int AutomaticGlowBands(Size size) {
 
 bool GlowScratch::Reserve(int width, int bands) noexcept {
   bands = std::clamp(bands, 1, MAX_BANDS);
-  const std::ptrdiff_t rowPixels =
-      (width + PIXELS_PER_LINE - 1) / PIXELS_PER_LINE * PIXELS_PER_LINE;
+  const std::ptrdiff_t rowPixels = PaddedStride(width);
   if (rowPixels > m_rowPixels || bands > m_bands) {
     const std::ptrdiff_t newRowPixels = std::max(rowPixels, m_rowPixels);
     const int newBands = std::max(bands, m_bands);

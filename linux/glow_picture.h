@@ -9,13 +9,14 @@
 
 #include "glow/frame_cycle.h"
 #include "linux/gtk_handle.h"
+#include "windows/main_window_size.h"
 
 namespace linux {
 
 class CGlowPicture {
  public:
-  // The Windows main window's client size: 439 x 199 dialog units in 9-point MS Shell Dlg.
-  static constexpr glow::Size CLIENT_SIZE{768, 348};
+  // The main window's client size, the same as the Windows program's.
+  static constexpr glow::Size CLIENT_SIZE = windows::MAIN_CLIENT_SIZE;
 
   // `started` is the process's start on the monotonic clock, for the first-frame log line.
   explicit CGlowPicture(gint64 started);

@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "render/quoted_text.h"
 #include "render/render_error.h"
+#include "render/unique_file.h"
 
 namespace render {
 
@@ -21,11 +21,6 @@ constexpr int RGBA_BYTES = 4;
 constexpr int RGB_BYTES = 3;
 // Deflate turns one byte into at most 1032: a 258-byte match coded in two bits is its best.
 constexpr std::uintmax_t MAX_DEFLATE_EXPANSION = 1032;
-
-struct FileCloser {
-  void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Frees libpng's state for an image however reading or writing ends; freeing twice is harmless.
 class PngImage {

@@ -76,10 +76,10 @@ RunFiles CreateRunFiles(const RenderOptions& options) {
   return files;
 }
 
-// Runs every frame, writing what each shows and drops as it goes. Returns the discs dropped.
+// Runs every frame, writing what each shows and drops as it goes. Returns the spots dropped.
 std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, RunFiles& files,
                            std::ostream& err, const CommandEnvironment& environment) {
-  std::uint32_t discs = 0;
+  std::uint32_t spots = 0;
   ProgressLine progressLine(err, environment.progress, options.frames);
   for (std::uint32_t i = 1; i <= options.frames; ++i) {
     if (environment.stopRequested != nullptr && environment.stopRequested()) {
@@ -92,7 +92,7 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
       throw RenderError("out of memory for the glow pass in frame " + std::to_string(i));
     }
     if (frame.dropped) {
-      ++discs;
+      ++spots;
       if (files.spotsLog) {
         WriteLine(*files.spotsLog, FormatSpotLine(frame.number, *frame.dropped));
       }
@@ -109,7 +109,7 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
       WritePng(files.picture.Stream(), frame.picture, options.output);
     }
   }
-  return discs;
+  return spots;
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
 
   RunFiles files = CreateRunFiles(options);
   out << "seed " << seed << std::endl;
-  const std::uint32_t discs = RenderFrames(options, renderer, files, err, environment);
+  const std::uint32_t spots = RenderFrames(options, renderer, files, err, environment);
 
   if (options.frameFiles == FrameFiles::EveryFrame) {
     out << "wrote " << FrameFilePath(options.output, 1).string();
@@ -145,8 +145,8 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   }
   if (files.spotsLog) {
     files.spotsLog->Commit();
-    out << "wrote " << options.spotsLog->string() << " (" << discs
-        << (discs == 1 ? " disc)" : " discs)") << '\n';
+    out << "wrote " << options.spotsLog->string() << " (" << spots
+        << (spots == 1 ? " disc)" : " discs)") << '\n';
   }
   files.picture.Commit();
   out << "wrote " << options.output.string() << " (" << SizeText(size) << ", frame "

@@ -48,7 +48,7 @@ class Dialog : public MessageTarget {
 
   // Centres the window: one without an owner in the work area of the primary monitor, one with
   // an owner over that owner, kept inside the work area of the owner's monitor.
-  void CenterWindow();
+  void CentreWindow();
 
  private:
   struct CurrentMessage {
