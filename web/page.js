@@ -6,7 +6,6 @@
 (() => {
   const FRAME_MS = 100;
   const MAX_CATCH_UP = 10;  // frames run in one animation callback when the tab was slow
-  const DEFAULT_SIZE = {width: 768, height: 348};
   const MAX_SIDE = 16384;
   const MAX_PIXELS = 16777216;
   const MAX_FRAMES = 999999;
@@ -79,7 +78,7 @@
           options.size = readSize(value);
           if (options.size === null) {
             problems.push(`size ${shown(value)} is not WxH with sides from 1 to ${MAX_SIDE} ` +
-                          `and at most ${MAX_PIXELS} pixels; 768x348 is used`);
+                          `and at most ${MAX_PIXELS} pixels; the window's size is used`);
           }
           break;
         case 'kernel':
@@ -105,7 +104,7 @@
 
   const {options, problems} = readOptions(location.search);
   const seed = options.seed ?? Math.floor(Date.now() / 1000) % (MAX_SEED + 1);
-  const baseSize = options.size ?? DEFAULT_SIZE;
+  let baseSize = options.size;  // the main window's size unless the URL gives one
 
   function say(text) {
     message.textContent = text;
@@ -287,6 +286,7 @@
 
   function begin(loaded) {
     engine = loaded;
+    baseSize ??= {width: engine._QuorvelDefaultWidth(), height: engine._QuorvelDefaultHeight()};
     stats.hidden = !options.stats;
     wire();
     if (!start()) {

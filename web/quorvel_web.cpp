@@ -11,6 +11,7 @@
 #include "glow/glow_pass.h"
 #include "glow/random.h"
 #include "web/canvas_target.h"
+#include "windows/main_window_size.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ bool FillRandom(glow::Surface& surface, glow::Size size, std::uint32_t seed) {
 }  // namespace
 
 extern "C" {
+
+// The size every program animates by default: the main window's client area.
+EMSCRIPTEN_KEEPALIVE int QuorvelDefaultWidth() {
+  return windows::MAIN_CLIENT_SIZE.width;
+}
+
+EMSCRIPTEN_KEEPALIVE int QuorvelDefaultHeight() {
+  return windows::MAIN_CLIENT_SIZE.height;
+}
 
 // Starts the animation of `seed` at a canvas of width × height, black. Returns 0 when the canvas
 // cannot be had.
