@@ -1,70 +1,71 @@
-// The glow row with WebAssembly's 128-bit SIMD, four pixels a step, the same arithmetic as the
-// SSE2 kernel: each colour plane's nine products add up exactly in float lanes (see WideChannel),
-// and the three sums are kept apart per source row so that the additions do not wait on one
-// another. WebAssembly has no fused multiply-add without relaxed SIMD, so every product is
-// rounded on its own, exactly.
+// The glow rows built for WebAssembly's 128-bit SIMD: four pixels a step, the same body as the
+// x86 kernels. i32x4.dot_i16x8_s is pmaddwd: the two signed 16-bit products of each lane's
+// halves, added in 32 bits. WebAssembly has no fused multiply-add without relaxed SIMD; the float
+// rows multiply and add apart, which is exact here.
 #include <wasm_simd128.h>
 
-#include "glow/glow_row.h"
+#include "glow/glow_row_body.h"
 
 namespace glow {
 
-void WidenRowWasm128(const Pixel* source, int width, WideChannel* wide,
-                     std::ptrdiff_t planeStride) {
-  const v128_t byteMask = wasm_i32x4_splat(0xFF);
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const v128_t pixels = wasm_v128_load(source + x);
-    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      const v128_t channel = wasm_v128_and(wasm_u32x4_shr(pixels, 8 * plane), byteMask);
-      wasm_v128_store(wide + plane * planeStride + x, wasm_f32x4_convert_i32x4(channel));
-    }
+namespace {
+
+struct Wasm128 {
+  static constexpr int LANES = 4;
+  using Int = v128_t;
+  using Float = v128_t;
+
+  static Int LoadInt(const void* from) { return wasm_v128_load(from); }
+  static void StoreInt(void* to, Int value) { wasm_v128_store(to, value); }
+  static Int SetInt(int value) { return wasm_i32x4_splat(value); }
+  static Int And(Int a, Int b) { return wasm_v128_and(a, b); }
+  static Int Or(Int a, Int b) { return wasm_v128_or(a, b); }
+  template <int BITS>
+  static Int ShiftLeft(Int value) {
+    return wasm_i32x4_shl(value, BITS);
   }
-  WidenRow(source + x, width - x, wide + x, planeStride);
+  template <int BITS>
+  static Int ShiftRight(Int value) {
+    return wasm_u32x4_shr(value, BITS);
+  }
+  static Int AddInt(Int a, Int b) { return wasm_i32x4_add(a, b); }
+  static Int LowHalvesPaired(Int low, Int high) {
+    return wasm_v128_or(wasm_v128_and(low, wasm_i32x4_splat(0xFFFF)), wasm_i32x4_shl(high, 16));
+  }
+  static Int AddPairProducts(Int sum, Int pairs, Int weights) {
+    return wasm_i32x4_add(sum, wasm_i32x4_dot_i16x8(pairs, weights));
+  }
+
+  static Float LoadFloat(const float* from) { return wasm_v128_load(from); }
+  static void StoreFloat(float* to, Float value) { wasm_v128_store(to, value); }
+  static Float SetFloat(float value) { return wasm_f32x4_splat(value); }
+  static Float Multiply(Float a, Float b) { return wasm_f32x4_mul(a, b); }
+  static Float MultiplyAdd(Float a, Float b, Float c) {
+    return wasm_f32x4_add(wasm_f32x4_mul(a, b), c);
+  }
+  static Float Add(Float a, Float b) { return wasm_f32x4_add(a, b); }
+  static Float ToFloat(Int value) { return wasm_f32x4_convert_i32x4(value); }
+  static Int TruncateToInt(Float value) { return wasm_i32x4_trunc_sat_f32x4(value); }
+};
+
+}  // namespace
+
+void GlowRowPairsWasm128(const GlowRowJob& job) {
+  GlowPairRow<Wasm128>(job);
 }
 
-void GlowRowWasm128(const GlowRowJob& job) {
-  constexpr int STEP = 4;
-  const int width = job.width;
-  const std::ptrdiff_t planeStride = job.widePlaneStride;
-  v128_t weights[9];
-  for (int i = 0; i < 9; ++i) {
-    weights[i] = wasm_f32x4_splat(job.interior->scaledWeights[i]);
-  }
-  const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
+void WidenRowPairsWasm128(const Pixel* source, int width, WideWord* wide,
+                          std::ptrdiff_t planeStride) {
+  WidenPairRow<Wasm128>(source, width, wide, planeStride);
+}
 
-  // One step of pixels [x, x + STEP); a step may overlap the one before it, since it reads
-  // only the widened copies and writes the same values again.
-  const auto step = [&](int x) {
-    v128_t channels[WIDE_PLANES];
-    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      v128_t rowSums[3];
-      for (int oy = 0; oy < 3; ++oy) {
-        const WideChannel* source = rows[oy] + plane * planeStride + x - 1;
-        v128_t sum = wasm_f32x4_mul(wasm_v128_load(source), weights[oy * 3]);
-        sum = wasm_f32x4_add(sum, wasm_f32x4_mul(wasm_v128_load(source + 1), weights[oy * 3 + 1]));
-        rowSums[oy] =
-            wasm_f32x4_add(sum, wasm_f32x4_mul(wasm_v128_load(source + 2), weights[oy * 3 + 2]));
-      }
-      channels[plane] = wasm_i32x4_trunc_sat_f32x4(
-          wasm_f32x4_add(wasm_f32x4_add(rowSums[0], rowSums[1]), rowSums[2]));
-    }
-    const v128_t pixels = wasm_v128_or(
-        channels[0], wasm_v128_or(wasm_i32x4_shl(channels[1], 8), wasm_i32x4_shl(channels[2], 16)));
-    wasm_v128_store(job.out + x, pixels);
-  };
+void GlowRowFloatWasm128(const GlowRowJob& job) {
+  GlowFloatRow<Wasm128>(job);
+}
 
-  GlowSpanScalar(job, 0, 1);
-  const int last = width - 1;  // the right edge pixel, which the scalar kernel writes
-  if (last - 1 < STEP) {
-    GlowSpanScalar(job, 1, width);
-    return;
-  }
-  for (int x = 1; x + STEP <= last; x += STEP) {
-    step(x);
-  }
-  step(last - STEP);
-  GlowSpanScalar(job, last, width);
+void WidenRowFloatWasm128(const Pixel* source, int width, WideWord* wide,
+                          std::ptrdiff_t planeStride) {
+  WidenFloatRow<Wasm128>(source, width, wide, planeStride);
 }
 
 }  // namespace glow

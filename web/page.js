@@ -10,7 +10,7 @@
   const MAX_PIXELS = 16777216;
   const MAX_FRAMES = 999999;
   const MAX_SEED = 4294967295;
-  const KERNELS = ['scalar', 'wasm128'];
+  const KERNELS = ['scalar', 'wasm128-float', 'wasm128'];
   const STILL_SLICE_MS = 30;  // a still render yields to the page this often
   const STATS_FRAMES = 20;
 
@@ -122,7 +122,7 @@
   let engine = null;
   let size = null;
   let frame = 0;             // the frame on the canvas
-  let still = options.still;
+  const still = options.still;
   let due = null;            // when the next frame is due, in requestAnimationFrame's clock
   let fullWindow = false;
   let enteredFullscreen = false;
@@ -206,7 +206,7 @@
     const slice = () => {
       const end = performance.now() + STILL_SLICE_MS;
       while (frame < last && performance.now() < end) {
-        runFrames(Math.min(100, last - frame));
+        runFrames(1);
       }
       progress.textContent = frame < last ? `frame ${frame}/${last}` : '';
       if (frame < last) {

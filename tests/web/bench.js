@@ -87,6 +87,7 @@ const rows = [
   [`native SIMD (${best})`, (size) => native[`${size} ${best}`]],
   ['native sse2', (size) => native[`${size} sse2`]],
   ['browser wasm128', (size) => browser[`${size} wasm128`]],
+  ['browser wasm128-float', (size) => browser[`${size} wasm128-float`]],
   ['browser scalar', (size) => browser[`${size} scalar`]],
   ['browser whole frame (glow, RGBA, disc)', (size) => browser[`${size} frame`]],
 ];

@@ -4,6 +4,8 @@ import {after, before, describe, test} from 'node:test';
 
 import {launchBrowser, openPage, startServer, waitForState} from './support.js';
 
+const KERNELS = ['scalar', 'wasm128-float', 'wasm128'];
+
 // Widths below, at and just above one vector step, odd ones, and the window's and a screen's.
 const SIZES = [[1, 1], [2, 2], [3, 5], [5, 3], [6, 4], [7, 7], [9, 2], [33, 17], [768, 348],
                [1920, 1080]];
@@ -49,25 +51,29 @@ describe('glow kernels in the browser', () => {
 
   test('the fastest kernel is wasm128, and kernel=scalar forces the scalar one', async () => {
     await withPage('?seed=1&still&stats', async (page) => {
-      assert.deepEqual(await engineNames(page, null), {all: ['scalar', 'wasm128'],
-                                                       active: 'wasm128'});
+      assert.deepEqual(await engineNames(page, null), {all: KERNELS, active: 'wasm128'});
       assert.match(await page.$eval('#stats', (element) => element.textContent), / wasm128\n/);
     });
     await withPage('?seed=1&still&stats&kernel=scalar', async (page) => {
-      assert.deepEqual(await engineNames(page, 'scalar'), {all: ['scalar', 'wasm128'],
-                                                           active: 'scalar'});
+      assert.deepEqual(await engineNames(page, 'scalar'), {all: KERNELS, active: 'scalar'});
       assert.match(await page.$eval('#stats', (element) => element.textContent), / scalar\n/);
     });
   });
 
-  test('wasm128 gives the scalar result on random pictures of every size', async () => {
+  test('each vector kernel gives the scalar result on random pictures of every size', async () => {
     await withPage('?seed=1&still', async (page) => {
-      const differences = await page.evaluate(async (sizes) => {
+      const differences = await page.evaluate(async (sizes, count) => {
         const engine = await QuorvelEngine();
-        return sizes.map(([width, height], i) =>
-            engine._QuorvelKernelDifferences(1, width, height, 1000 + i, 4));
-      }, SIZES);
-      assert.deepEqual(differences, SIZES.map(() => 0));
+        const all = {};
+        for (let kernel = 1; kernel < count; ++kernel) {
+          all[engine.UTF8ToString(engine._QuorvelKernelName(kernel))] = sizes.map(
+              ([width, height], i) =>
+                  engine._QuorvelKernelDifferences(kernel, width, height, 1000 + i, 4));
+        }
+        return all;
+      }, SIZES, KERNELS.length);
+      const none = SIZES.map(() => 0);
+      assert.deepEqual(differences, {'wasm128-float': none, 'wasm128': none});
     });
   });
 });

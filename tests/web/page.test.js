@@ -169,7 +169,7 @@ describe('the page', () => {
     {query: '?size=16385x10', says: 'size "16385x10" is not WxH'},
     {query: '?size=5000x5000', says: 'size "5000x5000" is not WxH'},
     {query: '?size=%2B768x348', says: 'size "+768x348" is not WxH'},
-    {query: '?kernel=avx2', says: 'kernel "avx2" is not one of scalar, wasm128'},
+    {query: '?kernel=avx2', says: 'kernel "avx2" is not one of scalar, wasm128-float, wasm128'},
     {query: '?stats=yes', says: 'stats takes no value ("yes")'},
     {query: '?colour=red', says: 'unknown option "colour" is ignored'},
     {query: '?seed=5&seed=6', says: '"seed" is given twice; the first is used'},
