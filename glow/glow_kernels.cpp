@@ -22,6 +22,13 @@ constexpr GlowKernelInfo AVX512_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni, Wide
                                      &AVX512_FLOAT};
 #endif
 
+#ifdef QUORVEL_GLOW_WASM128
+constexpr GlowKernelInfo WASM128_FLOAT{"wasm128-float", GlowRowFloatWasm128, WidenRowFloatWasm128,
+                                       nullptr};
+constexpr GlowKernelInfo WASM128{"wasm128", GlowRowPairsWasm128, WidenRowPairsWasm128,
+                                 &WASM128_FLOAT};
+#endif
+
 struct KernelTable {
   std::array<GlowKernelInfo, 8> kernels{};
   std::size_t count = 0;
@@ -45,6 +52,11 @@ KernelTable DetectKernels() {
       }
     }
   }
+#endif
+#ifdef QUORVEL_GLOW_WASM128
+  // Built only with SIMD enabled; a browser without it refuses the whole module.
+  table.kernels[table.count++] = WASM128_FLOAT;
+  table.kernels[table.count++] = WASM128;
 #endif
   return table;
 }

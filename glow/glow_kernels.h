@@ -1,7 +1,7 @@
 // Chooses the glow row kernel once per process: the fastest this processor runs, unless the
 // environment variable QUORVEL_GLOW_KERNEL names another one it runs (scalar, sse2-float, sse2,
-// avx2-float, avx2, avx512-float, avx512, avx512-vnni). Every kernel gives the scalar kernel's
-// result bit for bit.
+// avx2-float, avx2, avx512-float, avx512, avx512-vnni; in WebAssembly wasm128-float, wasm128).
+// Every kernel gives the scalar kernel's result bit for bit.
 #pragma once
 
 #include <span>

@@ -66,5 +66,14 @@ void WidenRowFloatAvx2(const Pixel* source, int width, WideWord* wide, std::ptrd
 void WidenRowFloatAvx512(const Pixel* source, int width, WideWord* wide,
                          std::ptrdiff_t planeStride);
 #endif
+#if defined(__wasm_simd128__)
+#define QUORVEL_GLOW_WASM128 1
+void GlowRowPairsWasm128(const GlowRowJob& job);
+void WidenRowPairsWasm128(const Pixel* source, int width, WideWord* wide,
+                          std::ptrdiff_t planeStride);
+void GlowRowFloatWasm128(const GlowRowJob& job);
+void WidenRowFloatWasm128(const Pixel* source, int width, WideWord* wide,
+                          std::ptrdiff_t planeStride);
+#endif
 
 }  // namespace glow

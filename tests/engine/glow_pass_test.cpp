@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 #include "glow/glow_kernels.h"
@@ -330,13 +331,22 @@ TEST(GlowPass, TwoCanvasesGlowingAtOnceWithDifferentStrengthsGiveWhatEachGivesAl
   bool succeeded[2] = {true, true};
   std::thread threads[2];
   for (int i = 0; i < 2; ++i) {
-    threads[i] = std::thread([&, i] {
-      GlowScratch scratch;
-      for (int pass = 0; pass < PASSES; ++pass) {
-        succeeded[i] &=
-            ApplyGlow(actual[i].View(), canvases[i].centerAlpha, canvases[i].edgeAlpha, scratch);
+    try {
+      threads[i] = std::thread([&, i] {
+        GlowScratch scratch;
+        for (int pass = 0; pass < PASSES; ++pass) {
+          succeeded[i] &=
+              ApplyGlow(actual[i].View(), canvases[i].centerAlpha, canvases[i].edgeAlpha, scratch);
+        }
+      });
+    } catch (const std::system_error&) {
+      for (std::thread& started : threads) {
+        if (started.joinable()) {
+          started.join();
+        }
       }
-    });
+      GTEST_SKIP() << "no threads can be started here (WebAssembly without threads)";
+    }
   }
   for (std::thread& thread : threads) {
     thread.join();
