@@ -19,15 +19,17 @@
 #include "opencv_glow.h"
 #include "pixman_glow.h"
 #include "ratio_table.h"
+#include "windows/main_window_size.h"
 
 namespace {
 
 using glow::Size;
 using glow::Surface;
 
-constexpr Size SIZES[] = {{768, 348}, {1920, 1080}, {3840, 2160}};
-constexpr double CENTER = 0.7;
-constexpr double EDGE = 0.1;
+constexpr Size SIZES[] = {windows::MAIN_CLIENT_SIZE, {1920, 1080}, {3840, 2160}};
+// The strengths the program runs with.
+constexpr double CENTER = glow::FrameCycle::CENTER_ALPHA;
+constexpr double EDGE = glow::FrameCycle::EDGE_ALPHA;
 
 std::string SizeName(Size size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -48,14 +50,27 @@ Surface MakeCanvas(Size size) {
   return canvas;
 }
 
-class NoTarget : public glow::DrawingTarget {
+// Stands in for a shell: showing a frame is a copy of the canvas into memory of its own, as the
+// shells' blits and texture uploads are.
+class CopyingTarget : public glow::DrawingTarget {
  public:
-  explicit NoTarget(Size size) : m_size(size) {}
+  explicit CopyingTarget(Size size) : m_size(size) {
+    if (!m_shown.Create(size)) {
+      throw std::bad_alloc();
+    }
+  }
   Size ClientSize() const override { return m_size; }
-  void Present(glow::ConstSurfaceView canvas) override { benchmark::DoNotOptimize(canvas.pixels); }
+  void Present(glow::ConstSurfaceView canvas) override {
+    const glow::SurfaceView shown = m_shown.View();
+    for (int y = 0; y < canvas.height && y < shown.height; ++y) {
+      std::memcpy(shown.Row(y), canvas.Row(y), sizeof(glow::Pixel) * canvas.width);
+    }
+    benchmark::DoNotOptimize(shown.pixels);
+  }
 
  private:
   Size m_size;
+  Surface m_shown;
 };
 
 void Register(bench::RatioTable& table, const std::string& caseName, Size size,
@@ -67,7 +82,7 @@ void Register(bench::RatioTable& table, const std::string& caseName, Size size,
       ->UseRealTime();
 }
 
-void RegisterOurPass(bench::RatioTable& table, const char* caseName,
+void RegisterOurPass(bench::RatioTable& table, const std::string& caseName,
                      const glow::GlowKernelInfo& kernel, int bands, Size size) {
   Register(table, caseName, size, [&kernel, bands](benchmark::State& state, Size s) {
     Surface canvas = MakeCanvas(s);
@@ -112,7 +127,7 @@ void RegisterAll(bench::RatioTable& table) {
     Register(table, "OpenCV filter2D, 1 thread", size, [](benchmark::State& state, Size s) {
       Surface canvas = MakeCanvas(s);
       bench::SetOpenCvThreads(1);
-      bench::OpenCvGlow opencv(canvas.View());
+      bench::OpenCvGlow opencv(canvas.View(), CENTER, EDGE);
       for (auto _ : state) {
         opencv.Apply();
         benchmark::ClobberMemory();
@@ -122,15 +137,20 @@ void RegisterAll(bench::RatioTable& table) {
     RegisterOurPass(table, "ours scalar, all threads", scalar, cores, size);
     RegisterOurPass(table, "ours SIMD, 1 thread", best, 1, size);
     RegisterOurPass(table, "ours SIMD, all threads", best, cores, size);
-    Register(table, "whole frame (glow, present, disc)", size, [](benchmark::State& state, Size s) {
-      glow::FrameCycle cycle;
-      cycle.Initialise(s, 1);
-      NoTarget target(s);
-      for (auto _ : state) {
-        cycle.RunFrame(target);
-        benchmark::ClobberMemory();
-      }
-    });
+    if (best.fallback != nullptr) {
+      RegisterOurPass(table, std::string("ours ") + best.fallback->name + ", 1 thread",
+                      *best.fallback, 1, size);
+    }
+    Register(table, "whole frame: glow, copy as presentation, disc", size,
+             [](benchmark::State& state, Size s) {
+               glow::FrameCycle cycle;
+               cycle.Initialise(s, 1);
+               CopyingTarget target(s);
+               for (auto _ : state) {
+                 cycle.RunFrame(target);
+                 benchmark::ClobberMemory();
+               }
+             });
   }
 }
 

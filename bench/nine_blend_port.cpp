@@ -1,27 +1,26 @@
 #include "nine_blend_port.h"
 
-#include <cmath>
-
 #include "glow/drawing.h"
 #include "glow/glow_taps.h"
+#include "glow/glow_weights.h"
 
 namespace bench {
 
 void NineBlendGlow(glow::SurfaceView canvas, double centerAlpha, double edgeAlpha) {
   using namespace glow;
-  UpdateGlowTapAlphas(edgeAlpha);
   Surface working;
   if (!working.Create(canvas.GetSize())) {
     return;
   }
   const Rect whole = canvas.Bounds();
-  const double centre = std::trunc(centerAlpha * 255.0);
-  if (centre > 254.0) {
+  const CentreLayer centre = CentreLayerFor(centerAlpha);
+  if (centre.mode == CentreCopy::Copy) {
     CopyRect(working.View(), {0, 0}, canvas, whole);
-  } else if (centre > 1.0) {
-    BlendConstantAlpha(working.View(), {0, 0}, canvas, whole, static_cast<std::uint8_t>(centre));
+  } else if (centre.mode == CentreCopy::Blend) {
+    BlendConstantAlpha(working.View(), {0, 0}, canvas, whole,
+                       static_cast<std::uint8_t>(centre.alpha));
   }
-  for (const GlowTap& tap : g_glowTaps) {
+  for (const GlowTap& tap : GlowTapsFor(edgeAlpha)) {
     BlendConstantAlpha(working.View(), {tap.dx, tap.dy}, canvas, whole,
                        static_cast<std::uint8_t>(tap.alpha & 0xFF));
   }

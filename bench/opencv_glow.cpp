@@ -3,8 +3,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "glow/glow_pass.h"
-#include "glow/glow_taps.h"
 #include "glow/glow_weights.h"
 
 namespace bench {
@@ -15,13 +13,12 @@ struct OpenCvGlow::State {
   cv::Mat kernel;
 };
 
-OpenCvGlow::OpenCvGlow(glow::SurfaceView canvas) : m_state(std::make_unique<State>()) {
+OpenCvGlow::OpenCvGlow(glow::SurfaceView canvas, double centerAlpha, double edgeAlpha)
+    : m_state(std::make_unique<State>()) {
   m_state->source = cv::Mat(canvas.height, canvas.width, CV_8UC4, canvas.pixels,
                             static_cast<size_t>(canvas.stride) * sizeof(glow::Pixel));
   m_state->destination.create(canvas.height, canvas.width, CV_8UC4);
-  glow::UpdateGlowTapAlphas(0.1);
-  const glow::GlowWeights weights =
-      glow::ComputeGlowWeights(glow::CentreLayerFor(0.7), glow::g_glowTaps);
+  const glow::GlowWeightTable weights = glow::GlowWeightTableFor(centerAlpha, edgeAlpha);
   m_state->kernel = cv::Mat(3, 3, CV_32F);
   for (int i = 0; i < 9; ++i) {
     m_state->kernel.at<float>(i / 3, i % 3) =

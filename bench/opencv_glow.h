@@ -9,7 +9,8 @@ namespace bench {
 
 class OpenCvGlow {
  public:
-  explicit OpenCvGlow(glow::SurfaceView canvas);
+  // The interior weights of a pass with these strengths.
+  OpenCvGlow(glow::SurfaceView canvas, double centerAlpha, double edgeAlpha);
   ~OpenCvGlow();
   OpenCvGlow(const OpenCvGlow&) = delete;
   OpenCvGlow& operator=(const OpenCvGlow&) = delete;

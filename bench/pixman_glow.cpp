@@ -1,9 +1,9 @@
 #include "pixman_glow.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "glow/glow_taps.h"
+#include "glow/glow_weights.h"
 
 namespace bench {
 
@@ -37,18 +37,15 @@ PixmanGlow::~PixmanGlow() {
 }
 
 void PixmanGlow::Apply(double centerAlpha, double edgeAlpha) {
-  using glow::g_glowTaps;
-  glow::UpdateGlowTapAlphas(edgeAlpha);
   const int width = m_canvas.width;
   const int height = m_canvas.height;
   const glow::SurfaceView working = m_working.View();
   std::memset(working.pixels, 0, working.stride * height * sizeof(glow::Pixel));
-  const double centre = std::trunc(centerAlpha * 255.0);
-  if (centre > 1.0) {
-    CompositeThroughAlpha(m_source, m_destination, centre > 254.0 ? 255 : static_cast<int>(centre),
-                          0, 0, width, height);
+  const glow::CentreLayer centre = glow::CentreLayerFor(centerAlpha);
+  if (centre.mode != glow::CentreCopy::None) {
+    CompositeThroughAlpha(m_source, m_destination, centre.alpha, 0, 0, width, height);
   }
-  for (const glow::GlowTap& tap : g_glowTaps) {
+  for (const glow::GlowTap& tap : glow::GlowTapsFor(edgeAlpha)) {
     CompositeThroughAlpha(m_source, m_destination, tap.alpha & 0xFF, tap.dx, tap.dy, width, height);
   }
   pixman_image_composite32(PIXMAN_OP_SRC, m_destination, nullptr, m_source, 0, 0, 0, 0, 0, 0, width,

@@ -38,20 +38,28 @@ void RatioTable::ReportRuns(const std::vector<Run>& runs) {
     }
     const std::string caseName = name.substr(0, slash);
     const std::string size = name.substr(slash + 1);
-    const double seconds =
-        run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    m_medians[caseName][size] = seconds;
+    const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+    m_medians[caseName][size] = run.GetAdjustedRealTime() / unit;
+    m_cpuMedians[caseName][size] = run.GetAdjustedCPUTime() / unit;
     Remember(m_caseOrder, caseName);
     Remember(m_sizeOrder, size);
   }
 }
 
 void RatioTable::Print(const std::string& processor, const std::string& kernel) const {
+  std::printf("\nMedian time per pass, and its ratio to memcpy of the same canvas\n");
+  std::printf("processor: %s; best kernel: %s\n\n", processor.c_str(), kernel.c_str());
+  PrintTable(m_medians);
+  // Other programs running on the machine stretch wall-clock time but hardly the processor time
+  // a thread is given; for one-thread cases this second table is the steadier one.
+  std::printf("\nThe same in processor time of the calling thread (meaningful for one thread)\n\n");
+  PrintTable(m_cpuMedians);
+}
+
+void RatioTable::PrintTable(const Medians& medians) const {
   std::vector<std::string> sizes = m_sizeOrder;
   std::sort(sizes.begin(), sizes.end(),
             [](const std::string& a, const std::string& b) { return PixelsOf(a) < PixelsOf(b); });
-  std::printf("\nMedian time per pass, and its ratio to memcpy of the same canvas\n");
-  std::printf("processor: %s; best kernel: %s\n\n", processor.c_str(), kernel.c_str());
   std::printf("| case |");
   for (const std::string& size : sizes) {
     std::printf(" %s |", size.c_str());
@@ -61,10 +69,10 @@ void RatioTable::Print(const std::string& processor, const std::string& kernel) 
     std::printf("---|");
   }
   std::printf("\n");
-  const auto memcpyRow = m_medians.find("memcpy");
+  const auto memcpyRow = medians.find("memcpy");
   for (const std::string& caseName : m_caseOrder) {
-    const auto found = m_medians.find(caseName);
-    if (found == m_medians.end()) {
+    const auto found = medians.find(caseName);
+    if (found == medians.end()) {
       continue;
     }
     std::printf("| %s |", caseName.c_str());
@@ -77,7 +85,7 @@ void RatioTable::Print(const std::string& processor, const std::string& kernel) 
       }
       const double micros = cell->second * 1e6;
       double floor = 0.0;
-      if (memcpyRow != m_medians.end() && memcpyRow->second.count(size) != 0) {
+      if (memcpyRow != medians.end() && memcpyRow->second.count(size) != 0) {
         floor = memcpyRow->second.at(size);
       }
       if (floor > 0.0) {

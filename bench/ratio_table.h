@@ -15,12 +15,17 @@ class RatioTable : public benchmark::ConsoleReporter {
   void AddCase(const std::string& caseName);
   void ReportRuns(const std::vector<Run>& runs) override;
 
-  // Prints a Markdown table: one row per case, one column per canvas size.
+  // Prints Markdown tables, in wall-clock and in processor time: one row per case, one column
+  // per canvas size.
   void Print(const std::string& processor, const std::string& kernel) const;
 
  private:
   // case name -> size -> median seconds per pass
-  std::map<std::string, std::map<std::string, double>> m_medians;
+  using Medians = std::map<std::string, std::map<std::string, double>>;
+  void PrintTable(const Medians& medians) const;
+
+  Medians m_medians;     // wall-clock time
+  Medians m_cpuMedians;  // processor time of the calling thread
   std::vector<std::string> m_caseOrder;
   std::vector<std::string> m_sizeOrder;
 };

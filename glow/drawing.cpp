@@ -28,6 +28,21 @@ bool ClipTransfer(Size destinationSize, Point destinationOrigin, Size sourceSize
   return true;
 }
 
+// Runs `rowOp(to, from, width)` on every row of a transfer, clipped once against both surfaces.
+template <typename RowOp>
+void ForEachTransferRow(SurfaceView destination, Point destinationOrigin, ConstSurfaceView source,
+                        const Rect& sourceArea, RowOp rowOp) {
+  ClippedTransfer clip;
+  if (!ClipTransfer(destination.GetSize(), destinationOrigin, source.GetSize(), sourceArea, clip)) {
+    return;
+  }
+  const int width = clip.source.Width();
+  for (int y = 0; y < clip.source.Height(); ++y) {
+    rowOp(destination.Row(clip.destination.y + y) + clip.destination.x,
+          source.Row(clip.source.top + y) + clip.source.left, width);
+  }
+}
+
 // The half-open pixel range [first, last) whose centres lie strictly within halfWidth of centre.
 std::pair<int, int> SpanAround(double centre, double halfWidth) {
   const double first = std::floor(centre - halfWidth - 0.5) + 1.0;
@@ -57,16 +72,8 @@ void FillSpan(Pixel* row, int first, int last, int width, Pixel colour) {
 
 void CopyRect(SurfaceView destination, Point destinationOrigin, ConstSurfaceView source,
               const Rect& sourceArea) {
-  ClippedTransfer clip;
-  if (!ClipTransfer(destination.GetSize(), destinationOrigin, source.GetSize(), sourceArea, clip)) {
-    return;
-  }
-  const int width = clip.source.Width();
-  for (int y = 0; y < clip.source.Height(); ++y) {
-    const Pixel* from = source.Row(clip.source.top + y) + clip.source.left;
-    Pixel* to = destination.Row(clip.destination.y + y) + clip.destination.x;
-    std::copy_n(from, width, to);
-  }
+  ForEachTransferRow(destination, destinationOrigin, source, sourceArea,
+                     [](Pixel* to, const Pixel* from, int width) { std::copy_n(from, width, to); });
 }
 
 Pixel BlendPixel(Pixel source, Pixel destination, int alpha) {
@@ -83,18 +90,12 @@ Pixel BlendPixel(Pixel source, Pixel destination, int alpha) {
 
 void BlendConstantAlpha(SurfaceView destination, Point destinationOrigin, ConstSurfaceView source,
                         const Rect& sourceArea, std::uint8_t alpha) {
-  ClippedTransfer clip;
-  if (!ClipTransfer(destination.GetSize(), destinationOrigin, source.GetSize(), sourceArea, clip)) {
-    return;
-  }
-  const int width = clip.source.Width();
-  for (int y = 0; y < clip.source.Height(); ++y) {
-    const Pixel* from = source.Row(clip.source.top + y) + clip.source.left;
-    Pixel* to = destination.Row(clip.destination.y + y) + clip.destination.x;
-    for (int x = 0; x < width; ++x) {
-      to[x] = BlendPixel(from[x], to[x], alpha);
-    }
-  }
+  ForEachTransferRow(destination, destinationOrigin, source, sourceArea,
+                     [alpha](Pixel* to, const Pixel* from, int width) {
+                       for (int x = 0; x < width; ++x) {
+                         to[x] = BlendPixel(from[x], to[x], alpha);
+                       }
+                     });
 }
 
 void DrawEllipse(SurfaceView destination, const Rect& box, const EllipseStyle& style) {

@@ -1,5 +1,5 @@
 // The animation's main loop, independent of any window: initialise at a client size, then on
-// every paint glow the canvas, present it and drop a new disc. The size may change while it runs.
+// every paint glow the canvas, present it and drop a new spot. The size may change while it runs.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,6 @@ struct FrameReport {
 
 class FrameCycle {
  public:
-  static constexpr unsigned FRAME_TIMER_ID = 0;
   static constexpr unsigned FRAME_PERIOD_MS = 100;
   static constexpr double CENTER_ALPHA = 0.7;
   static constexpr double EDGE_ALPHA = 0.1;

@@ -8,10 +8,29 @@ namespace glow {
 
 namespace {
 
-constexpr GlowKernelInfo SCALAR{"scalar", GlowRowScalar, nullptr};
+constexpr GlowKernelInfo SCALAR{"scalar", GlowRowScalar, nullptr, nullptr};
+
+#ifdef QUORVEL_GLOW_X86
+constexpr GlowKernelInfo SSE2_FLOAT{"sse2-float", GlowRowFloatSse2, WidenRowFloatSse2, nullptr};
+constexpr GlowKernelInfo SSE2{"sse2", GlowRowPairsSse2, WidenRowPairsSse2, &SSE2_FLOAT};
+constexpr GlowKernelInfo AVX2_FLOAT{"avx2-float", GlowRowFloatAvx2, WidenRowFloatAvx2, nullptr};
+constexpr GlowKernelInfo AVX2{"avx2", GlowRowPairsAvx2, WidenRowPairsAvx2, &AVX2_FLOAT};
+constexpr GlowKernelInfo AVX512_FLOAT{"avx512-float", GlowRowFloatAvx512, WidenRowFloatAvx512,
+                                      nullptr};
+constexpr GlowKernelInfo AVX512{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512, &AVX512_FLOAT};
+constexpr GlowKernelInfo AVX512_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni, WidenRowPairsAvx512Vnni,
+                                     &AVX512_FLOAT};
+#endif
+
+#ifdef QUORVEL_GLOW_WASM128
+constexpr GlowKernelInfo WASM128_FLOAT{"wasm128-float", GlowRowFloatWasm128, WidenRowFloatWasm128,
+                                       nullptr};
+constexpr GlowKernelInfo WASM128{"wasm128", GlowRowPairsWasm128, WidenRowPairsWasm128,
+                                 &WASM128_FLOAT};
+#endif
 
 struct KernelTable {
-  std::array<GlowKernelInfo, 4> kernels{};
+  std::array<GlowKernelInfo, 8> kernels{};
   std::size_t count = 0;
 };
 
@@ -20,13 +39,24 @@ KernelTable DetectKernels() {
   table.kernels[table.count++] = SCALAR;
 #ifdef QUORVEL_GLOW_X86
   __builtin_cpu_init();
-  table.kernels[table.count++] = {"sse2", GlowRowSse2, WidenRowSse2};
+  table.kernels[table.count++] = SSE2_FLOAT;
+  table.kernels[table.count++] = SSE2;
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-    table.kernels[table.count++] = {"avx2", GlowRowAvx2, WidenRowAvx2};
+    table.kernels[table.count++] = AVX2_FLOAT;
+    table.kernels[table.count++] = AVX2;
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
-      table.kernels[table.count++] = {"avx512", GlowRowAvx512, WidenRowAvx512};
+      table.kernels[table.count++] = AVX512_FLOAT;
+      table.kernels[table.count++] = AVX512;
+      if (__builtin_cpu_supports("avx512vnni")) {
+        table.kernels[table.count++] = AVX512_VNNI;
+      }
     }
   }
+#endif
+#ifdef QUORVEL_GLOW_WASM128
+  // Built only with SIMD enabled; a browser without it refuses the whole module.
+  table.kernels[table.count++] = WASM128_FLOAT;
+  table.kernels[table.count++] = WASM128;
 #endif
   return table;
 }
@@ -61,6 +91,14 @@ const GlowKernelInfo& ChooseGlowKernel(const char* requested) {
 const GlowKernelInfo& ActiveGlowKernel() {
   static const GlowKernelInfo& active = ChooseGlowKernel(std::getenv(GLOW_KERNEL_VARIABLE));
   return active;
+}
+
+const GlowKernelInfo& KernelForWeights(const GlowKernelInfo& kernel,
+                                       const GlowWeightTable& weights) {
+  if (kernel.fallback != nullptr && !weights.byEdges[0].fitsPairedWeights) {
+    return *kernel.fallback;
+  }
+  return kernel;
 }
 
 }  // namespace glow

@@ -1,11 +1,13 @@
 // Chooses the glow row kernel once per process: the fastest this processor runs, unless the
-// environment variable QUORVEL_GLOW_KERNEL names another one it runs (scalar, sse2, avx2,
-// avx512). Every kernel gives the scalar kernel's result bit for bit.
+// environment variable QUORVEL_GLOW_KERNEL names another one it runs (scalar, sse2-float, sse2,
+// avx2-float, avx2, avx512-float, avx512, avx512-vnni; in WebAssembly wasm128-float, wasm128).
+// Every kernel gives the scalar kernel's result bit for bit.
 #pragma once
 
 #include <span>
 
 #include "glow/glow_row.h"
+#include "glow/glow_weights.h"
 
 namespace glow {
 
@@ -15,6 +17,9 @@ struct GlowKernelInfo {
   const char* name;
   GlowRowFn row;
   WidenRowFn widen;  // nullptr for kernels that read the plain rows only
+  // The kernel a pass runs instead when the interior weight set does not fit this one's 16-bit
+  // pairs; nullptr for kernels that take any weight set.
+  const GlowKernelInfo* fallback;
 };
 
 // The kernels this processor can run, scalar first, fastest last.
@@ -27,5 +32,10 @@ const GlowKernelInfo& ActiveGlowKernel();
 
 // The kernel QUORVEL_GLOW_KERNEL would choose for `requested` (nullptr: not set).
 const GlowKernelInfo& ChooseGlowKernel(const char* requested);
+
+// What `kernel` runs for a pass with these weights: itself, or its fallback when the interior
+// weight set does not fit it.
+const GlowKernelInfo& KernelForWeights(const GlowKernelInfo& kernel,
+                                       const GlowWeightTable& weights);
 
 }  // namespace glow

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "glow/glow_row.h"
-#include "glow/glow_taps.h"
 #include "glow/glow_weights.h"
 
 namespace glow {
@@ -21,7 +20,6 @@ constexpr int SLOTS_PER_BAND = PLAIN_ROWS + SAVED_ROWS + WIDE_ROWS * WIDE_PLANES
 constexpr int SAVED_ABOVE = PLAIN_ROWS;
 constexpr int SAVED_BELOW = PLAIN_ROWS + 1;
 constexpr int MAX_BANDS = 16;
-constexpr std::ptrdiff_t PIXELS_PER_LINE = PIXEL_ALIGNMENT / sizeof(Pixel);
 
 struct Band {
   int top;
@@ -33,7 +31,7 @@ struct Band {
 
 struct PassJob {
   const GlowKernelInfo* kernel;
-  const GlowWeights* weights;
+  const GlowWeightTable* weights;
   SurfaceView canvas;
   GlowScratch* scratch;
   Band bands[MAX_BANDS];
@@ -54,7 +52,7 @@ void GlowBand(const PassJob& pass, int index) {
   const std::ptrdiff_t planeStride = scratch.RowPixels();
   Pixel* previous = scratch.PlainRow(index, 0);
   Pixel* current = scratch.PlainRow(index, 1);
-  WideChannel* wide[WIDE_ROWS];
+  WideWord* wide[WIDE_ROWS];
   for (int i = 0; i < WIDE_ROWS; ++i) {
     wide[i] = scratch.WideRow(index, i);
   }
@@ -115,8 +113,7 @@ int AutomaticGlowBands(Size size) {
 
 bool GlowScratch::Reserve(int width, int bands) noexcept {
   bands = std::clamp(bands, 1, MAX_BANDS);
-  const std::ptrdiff_t rowPixels =
-      (width + PIXELS_PER_LINE - 1) / PIXELS_PER_LINE * PIXELS_PER_LINE;
+  const std::ptrdiff_t rowPixels = PaddedStride(width);
   if (rowPixels > m_rowPixels || bands > m_bands) {
     const std::ptrdiff_t newRowPixels = std::max(rowPixels, m_rowPixels);
     const int newBands = std::max(bands, m_bands);
@@ -140,15 +137,13 @@ Pixel* GlowScratch::PlainRow(int band, int index) const {
   return static_cast<Pixel*>(m_buffer.Data()) + (band * SLOTS_PER_BAND + index) * m_rowPixels;
 }
 
-WideChannel* GlowScratch::WideRow(int band, int index) const {
-  // Each plane of floats takes the room of one plain row.
-  return reinterpret_cast<WideChannel*>(
-      PlainRow(band, PLAIN_ROWS + SAVED_ROWS + WIDE_PLANES * index));
+WideWord* GlowScratch::WideRow(int band, int index) const {
+  // Each plane of words takes the room of one plain row.
+  return reinterpret_cast<WideWord*>(PlainRow(band, PLAIN_ROWS + SAVED_ROWS + WIDE_PLANES * index));
 }
 
 bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, double centerAlpha,
                    double edgeAlpha, GlowScratch& scratch) {
-  UpdateGlowTapAlphas(edgeAlpha);
   if (canvas.IsEmpty()) {
     return true;
   }
@@ -161,8 +156,8 @@ bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, 
   } else {
     bands = std::min(bands, scratch.Workers()->Capacity());
   }
-  const GlowWeights weights = ComputeGlowWeights(CentreLayerFor(centerAlpha), g_glowTaps);
-  PassJob pass{&kernel, &weights, canvas, &scratch, {}};
+  const GlowWeightTable weights = GlowWeightTableFor(centerAlpha, edgeAlpha);
+  PassJob pass{&KernelForWeights(kernel, weights), &weights, canvas, &scratch, {}};
   // Every band reads the originals of the rows just outside it, which a neighbouring band may
   // already have overwritten: copy them before any band starts.
   for (int b = 0; b < bands; ++b) {

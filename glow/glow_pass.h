@@ -31,7 +31,7 @@ class GlowScratch {
   int Bands() const { return m_bands; }
   std::ptrdiff_t RowPixels() const { return m_rowPixels; }
   Pixel* PlainRow(int band, int index) const;
-  WideChannel* WideRow(int band, int index) const;
+  WideWord* WideRow(int band, int index) const;
   WorkerPool* Workers() const { return m_workers.get(); }
 
  private:
@@ -44,7 +44,8 @@ class GlowScratch {
 
 // Every pixel becomes the weighted sum of its 3 × 3 neighbourhood that nine constant-opacity
 // copies of the canvas (one unshifted at `centerAlpha`, eight shifted by one pixel, chained from
-// `edgeAlpha`) laid over a black picture would give, truncated. Updates g_glowTaps first.
+// `edgeAlpha`) laid over a black picture would give, truncated. Reads no shared state, so
+// passes on different canvases may run at once.
 // Returns false, leaving the canvas untouched, when the working rows cannot be had.
 bool ApplyGlow(SurfaceView canvas, double centerAlpha, double edgeAlpha, GlowScratch& scratch);
 

@@ -1,65 +1,65 @@
-// The glow row with AVX2 and FMA, eight pixels a step; the same exact arithmetic as the SSE2 row.
+// The glow rows built for AVX2 and FMA: eight pixels a step.
 #include <immintrin.h>
 
-#include "glow/glow_row.h"
+#include "glow/glow_row_body.h"
 
 namespace glow {
 
-void WidenRowAvx2(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride) {
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  int x = 0;
-  for (; x + 8 <= width; x += 8) {
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x));
-    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      const __m256i channel = _mm256_and_si256(_mm256_srli_epi32(pixels, 8 * plane), byteMask);
-      _mm256_storeu_ps(wide + plane * planeStride + x, _mm256_cvtepi32_ps(channel));
-    }
+namespace {
+
+struct Avx2 {
+  static constexpr int LANES = 8;
+  using Int = __m256i;
+  using Float = __m256;
+
+  static Int LoadInt(const void* from) { return _mm256_loadu_si256(static_cast<const Int*>(from)); }
+  static void StoreInt(void* to, Int value) { _mm256_storeu_si256(static_cast<Int*>(to), value); }
+  static Int SetInt(int value) { return _mm256_set1_epi32(value); }
+  static Int And(Int a, Int b) { return _mm256_and_si256(a, b); }
+  static Int Or(Int a, Int b) { return _mm256_or_si256(a, b); }
+  template <int BITS>
+  static Int ShiftLeft(Int value) {
+    return _mm256_slli_epi32(value, BITS);
   }
-  WidenRow(source + x, width - x, wide + x, planeStride);
+  template <int BITS>
+  static Int ShiftRight(Int value) {
+    return _mm256_srli_epi32(value, BITS);
+  }
+  static Int AddInt(Int a, Int b) { return _mm256_add_epi32(a, b); }
+  static Int LowHalvesPaired(Int low, Int high) {
+    return _mm256_or_si256(_mm256_and_si256(low, _mm256_set1_epi32(0xFFFF)),
+                           _mm256_slli_epi32(high, 16));
+  }
+  static Int AddPairProducts(Int sum, Int pairs, Int weights) {
+    return _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, weights));
+  }
+
+  static Float LoadFloat(const float* from) { return _mm256_loadu_ps(from); }
+  static void StoreFloat(float* to, Float value) { _mm256_storeu_ps(to, value); }
+  static Float SetFloat(float value) { return _mm256_set1_ps(value); }
+  static Float Multiply(Float a, Float b) { return _mm256_mul_ps(a, b); }
+  static Float MultiplyAdd(Float a, Float b, Float c) { return _mm256_fmadd_ps(a, b, c); }
+  static Float Add(Float a, Float b) { return _mm256_add_ps(a, b); }
+  static Float ToFloat(Int value) { return _mm256_cvtepi32_ps(value); }
+  static Int TruncateToInt(Float value) { return _mm256_cvttps_epi32(value); }
+};
+
+}  // namespace
+
+void GlowRowPairsAvx2(const GlowRowJob& job) {
+  GlowPairRow<Avx2>(job);
 }
 
-void GlowRowAvx2(const GlowRowJob& job) {
-  constexpr int STEP = 8;
-  const int width = job.width;
-  const std::ptrdiff_t planeStride = job.widePlaneStride;
-  __m256 weights[9];
-  for (int i = 0; i < 9; ++i) {
-    weights[i] = _mm256_set1_ps(job.interior->scaledWeights[i]);
-  }
-  const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
+void WidenRowPairsAvx2(const Pixel* source, int width, WideWord* wide, std::ptrdiff_t planeStride) {
+  WidenPairRow<Avx2>(source, width, wide, planeStride);
+}
 
-  // One step of pixels [x, x + STEP); a step may overlap the one before it, since it reads
-  // only the widened copies and writes the same values again.
-  const auto step = [&](int x) {
-    __m256i channels[WIDE_PLANES];
-    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      __m256 rowSums[3];
-      for (int oy = 0; oy < 3; ++oy) {
-        const WideChannel* source = rows[oy] + plane * planeStride + x - 1;
-        __m256 sum = _mm256_mul_ps(_mm256_loadu_ps(source), weights[oy * 3]);
-        sum = _mm256_fmadd_ps(_mm256_loadu_ps(source + 1), weights[oy * 3 + 1], sum);
-        rowSums[oy] = _mm256_fmadd_ps(_mm256_loadu_ps(source + 2), weights[oy * 3 + 2], sum);
-      }
-      channels[plane] =
-          _mm256_cvttps_epi32(_mm256_add_ps(_mm256_add_ps(rowSums[0], rowSums[1]), rowSums[2]));
-    }
-    const __m256i pixels = _mm256_or_si256(
-        channels[0],
-        _mm256_or_si256(_mm256_slli_epi32(channels[1], 8), _mm256_slli_epi32(channels[2], 16)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(job.out + x), pixels);
-  };
+void GlowRowFloatAvx2(const GlowRowJob& job) {
+  GlowFloatRow<Avx2>(job);
+}
 
-  GlowSpanScalar(job, 0, 1);
-  const int last = width - 1;  // the right edge pixel, which the scalar kernel writes
-  if (last - 1 < STEP) {
-    GlowSpanScalar(job, 1, width);
-    return;
-  }
-  for (int x = 1; x + STEP <= last; x += STEP) {
-    step(x);
-  }
-  step(last - STEP);
-  GlowSpanScalar(job, last, width);
+void WidenRowFloatAvx2(const Pixel* source, int width, WideWord* wide, std::ptrdiff_t planeStride) {
+  WidenFloatRow<Avx2>(source, width, wide, planeStride);
 }
 
 }  // namespace glow

@@ -10,13 +10,13 @@ namespace {
 // Weighs the 3 × 3 neighbourhood whose columns are left, x and right; a missing column is given
 // as x itself and carries weight 0.
 inline Pixel WeighNeighbourhood(const GlowRowJob& job, int left, int x, int right,
-                                const GlowKernel& kernel) {
+                                const GlowWeightSet& set) {
   const Pixel* rows[3] = {job.above, job.row, job.below};
   const int columns[3] = {left, x, right};
   std::uint32_t sums[3] = {0, 0, 0};
   for (int oy = 0; oy < 3; ++oy) {
     for (int ox = 0; ox < 3; ++ox) {
-      const std::uint32_t weight = kernel.weights[oy * 3 + ox];
+      const std::uint32_t weight = set.weights[oy * 3 + ox];
       const Pixel neighbour = rows[oy][columns[ox]];
       for (int channel = 0; channel < 3; ++channel) {
         sums[channel] += weight * static_cast<std::uint32_t>(ChannelOf(neighbour, channel));
@@ -50,15 +50,6 @@ void GlowSpanScalar(const GlowRowJob& job, int begin, int end) {
 
 void GlowRowScalar(const GlowRowJob& job) {
   GlowSpanScalar(job, 0, job.width);
-}
-
-void WidenRow(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride) {
-  for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-    WideChannel* out = wide + plane * planeStride;
-    for (int x = 0; x < width; ++x) {
-      out[x] = static_cast<WideChannel>(ChannelOf(source[x], plane));
-    }
-  }
 }
 
 }  // namespace glow

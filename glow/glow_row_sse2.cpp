@@ -1,66 +1,64 @@
-// The glow row with SSE2, four pixels a step. Each colour plane's nine products add up exactly
-// (see WideChannel); the three sums are kept apart per source row so that the additions do not
-// wait on one another.
+// The glow rows built for SSE2: four pixels a step.
 #include <emmintrin.h>
 
-#include "glow/glow_row.h"
+#include "glow/glow_row_body.h"
 
 namespace glow {
 
-void WidenRowSse2(const Pixel* source, int width, WideChannel* wide, std::ptrdiff_t planeStride) {
-  const __m128i byteMask = _mm_set1_epi32(0xFF);
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      const __m128i channel = _mm_and_si128(_mm_srli_epi32(pixels, 8 * plane), byteMask);
-      _mm_storeu_ps(wide + plane * planeStride + x, _mm_cvtepi32_ps(channel));
-    }
+namespace {
+
+struct Sse2 {
+  static constexpr int LANES = 4;
+  using Int = __m128i;
+  using Float = __m128;
+
+  static Int LoadInt(const void* from) { return _mm_loadu_si128(static_cast<const Int*>(from)); }
+  static void StoreInt(void* to, Int value) { _mm_storeu_si128(static_cast<Int*>(to), value); }
+  static Int SetInt(int value) { return _mm_set1_epi32(value); }
+  static Int And(Int a, Int b) { return _mm_and_si128(a, b); }
+  static Int Or(Int a, Int b) { return _mm_or_si128(a, b); }
+  template <int BITS>
+  static Int ShiftLeft(Int value) {
+    return _mm_slli_epi32(value, BITS);
   }
-  WidenRow(source + x, width - x, wide + x, planeStride);
+  template <int BITS>
+  static Int ShiftRight(Int value) {
+    return _mm_srli_epi32(value, BITS);
+  }
+  static Int AddInt(Int a, Int b) { return _mm_add_epi32(a, b); }
+  static Int LowHalvesPaired(Int low, Int high) {
+    return _mm_or_si128(_mm_and_si128(low, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(high, 16));
+  }
+  static Int AddPairProducts(Int sum, Int pairs, Int weights) {
+    return _mm_add_epi32(sum, _mm_madd_epi16(pairs, weights));
+  }
+
+  static Float LoadFloat(const float* from) { return _mm_loadu_ps(from); }
+  static void StoreFloat(float* to, Float value) { _mm_storeu_ps(to, value); }
+  static Float SetFloat(float value) { return _mm_set1_ps(value); }
+  static Float Multiply(Float a, Float b) { return _mm_mul_ps(a, b); }
+  static Float MultiplyAdd(Float a, Float b, Float c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
+  static Float Add(Float a, Float b) { return _mm_add_ps(a, b); }
+  static Float ToFloat(Int value) { return _mm_cvtepi32_ps(value); }
+  static Int TruncateToInt(Float value) { return _mm_cvttps_epi32(value); }
+};
+
+}  // namespace
+
+void GlowRowPairsSse2(const GlowRowJob& job) {
+  GlowPairRow<Sse2>(job);
 }
 
-void GlowRowSse2(const GlowRowJob& job) {
-  constexpr int STEP = 4;
-  const int width = job.width;
-  const std::ptrdiff_t planeStride = job.widePlaneStride;
-  __m128 weights[9];
-  for (int i = 0; i < 9; ++i) {
-    weights[i] = _mm_set1_ps(job.interior->scaledWeights[i]);
-  }
-  const WideChannel* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
+void WidenRowPairsSse2(const Pixel* source, int width, WideWord* wide, std::ptrdiff_t planeStride) {
+  WidenPairRow<Sse2>(source, width, wide, planeStride);
+}
 
-  // One step of pixels [x, x + STEP); a step may overlap the one before it, since it reads
-  // only the widened copies and writes the same values again.
-  const auto step = [&](int x) {
-    __m128i channels[WIDE_PLANES];
-    for (int plane = 0; plane < WIDE_PLANES; ++plane) {
-      __m128 rowSums[3];
-      for (int oy = 0; oy < 3; ++oy) {
-        const WideChannel* source = rows[oy] + plane * planeStride + x - 1;
-        __m128 sum = _mm_mul_ps(_mm_loadu_ps(source), weights[oy * 3]);
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(source + 1), weights[oy * 3 + 1]));
-        rowSums[oy] = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(source + 2), weights[oy * 3 + 2]));
-      }
-      channels[plane] =
-          _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(rowSums[0], rowSums[1]), rowSums[2]));
-    }
-    const __m128i pixels = _mm_or_si128(
-        channels[0], _mm_or_si128(_mm_slli_epi32(channels[1], 8), _mm_slli_epi32(channels[2], 16)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(job.out + x), pixels);
-  };
+void GlowRowFloatSse2(const GlowRowJob& job) {
+  GlowFloatRow<Sse2>(job);
+}
 
-  GlowSpanScalar(job, 0, 1);
-  const int last = width - 1;  // the right edge pixel, which the scalar kernel writes
-  if (last - 1 < STEP) {
-    GlowSpanScalar(job, 1, width);
-    return;
-  }
-  for (int x = 1; x + STEP <= last; x += STEP) {
-    step(x);
-  }
-  step(last - STEP);
-  GlowSpanScalar(job, last, width);
+void WidenRowFloatSse2(const Pixel* source, int width, WideWord* wide, std::ptrdiff_t planeStride) {
+  WidenFloatRow<Sse2>(source, width, wide, planeStride);
 }
 
 }  // namespace glow

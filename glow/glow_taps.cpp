@@ -5,17 +5,6 @@
 
 namespace glow {
 
-std::array<GlowTap, GLOW_TAP_COUNT> g_glowTaps = {{
-    {1, 0, 0},
-    {0, 1, 0},
-    {-1, 0, 0},
-    {0, -1, 0},
-    {1, 1, 0},
-    {1, -1, 0},
-    {-1, 1, 0},
-    {-1, -1, 0},
-}};
-
 namespace {
 
 // The straight neighbours sit √2 closer than the diagonals; this exact ten-decimal constant is
@@ -40,15 +29,17 @@ std::int32_t TruncateToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
-void UpdateGlowTapAlphas(double edgeAlpha) {
+GlowTaps GlowTapsFor(double edgeAlpha) {
+  GlowTaps taps = g_glowTaps;
   double c = edgeAlpha;
   for (int i = GLOW_TAP_COUNT - 1; i >= 0; --i) {
-    g_glowTaps[i].alpha = TruncateToInt32(255.0 * c);
+    taps[i].alpha = TruncateToInt32(255.0 * c);
     c = c / (1.0 - c);
     if (i == FIRST_DIAGONAL_TAP) {
       c = c * STRAIGHT_TAP_GAIN;
     }
   }
+  return taps;
 }
 
 }  // namespace glow

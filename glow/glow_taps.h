@@ -15,15 +15,25 @@ struct GlowTap {
 };
 
 inline constexpr int GLOW_TAP_COUNT = 8;
+using GlowTaps = std::array<GlowTap, GLOW_TAP_COUNT>;
 
-// Shared by every glow pass. The alpha column is recomputed at the start of each pass, so calls
-// must not overlap; the program draws from one thread.
-extern std::array<GlowTap, GLOW_TAP_COUNT> g_glowTaps;
+// The program's taps in the order they are laid, with the opacities its edgeAlpha of 0.1 gives.
+// Read-only: a pass takes its opacities from GlowTapsFor, so that passes may run at once.
+inline constexpr GlowTaps g_glowTaps = {{
+    {1, 0, 205},
+    {0, 1, 113},
+    {-1, 0, 78},
+    {0, -1, 60},
+    {1, 1, 36},
+    {1, -1, 31},
+    {-1, 1, 28},
+    {-1, -1, 25},
+}};
 
-// The chain, from the last tap back to the first: each tap is laid with the opacity that leaves
-// it, after the later taps have scaled it down, at weight `edgeAlpha` (diagonals) or
-// `edgeAlpha`·1.4142135623 (straight neighbours).
-void UpdateGlowTapAlphas(double edgeAlpha);
+// g_glowTaps' offsets with the opacities of the chain, from the last tap back to the first: each
+// tap is laid with the opacity that leaves it, after the later taps have scaled it down, at weight
+// `edgeAlpha` (diagonals) or `edgeAlpha`·1.4142135623 (straight neighbours).
+GlowTaps GlowTapsFor(double edgeAlpha);
 
 // trunc(value) as a signed 32-bit integer, saturating instead of overflowing.
 std::int32_t TruncateToInt32(double value);

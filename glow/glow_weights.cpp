@@ -8,7 +8,10 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
-constexpr int KernelIndex(int offsetX, int offsetY) {
+// A weight that a signed 16-bit lane holds.
+constexpr std::uint32_t PAIRED_WEIGHT_LIMIT = 1u << 15;
+
+constexpr int WeightIndex(int offsetX, int offsetY) {
   return (offsetY + 1) * 3 + (offsetX + 1);
 }
 
@@ -23,25 +26,24 @@ struct Layer {
   int alpha;
 };
 
-GlowKernel KernelFor(const CentreLayer& centre, const std::array<GlowTap, GLOW_TAP_COUNT>& taps,
-                     unsigned edges) {
+GlowWeightSet WeightSetFor(const CentreLayer& centre, const GlowTaps& taps, unsigned edges) {
   Layer layers[1 + GLOW_TAP_COUNT];
   int count = 0;
   if (centre.mode == CentreCopy::Copy) {
-    layers[count++] = {KernelIndex(0, 0), 255};
+    layers[count++] = {WeightIndex(0, 0), 255};
   } else if (centre.mode == CentreCopy::Blend) {
-    layers[count++] = {KernelIndex(0, 0), centre.alpha};
+    layers[count++] = {WeightIndex(0, 0), centre.alpha};
   }
   for (const GlowTap& tap : taps) {
     if (TapReaches(tap, edges)) {
       // Only the low byte reaches the blend, as with a byte-sized constant alpha.
-      layers[count++] = {KernelIndex(-tap.dx, -tap.dy), tap.alpha & 0xFF};
+      layers[count++] = {WeightIndex(-tap.dx, -tap.dy), tap.alpha & 0xFF};
     }
   }
 
   // Layer k keeps alpha_k/255 of its pixel, then every later layer j scales it by
   // (255 − alpha_j)/255. Computed exactly in 128 bits: 255^9 · 2^16 fits with room to spare.
-  GlowKernel kernel;
+  GlowWeightSet set;
   for (int k = 0; k < count; ++k) {
     Wide numerator = static_cast<Wide>(layers[k].alpha);
     Wide denominator = 255;
@@ -51,13 +53,19 @@ GlowKernel KernelFor(const CentreLayer& centre, const std::array<GlowTap, GLOW_T
     }
     const Wide scaled = numerator << GLOW_WEIGHT_SHIFT;
     const Wide roundedUp = (scaled + denominator - 1) / denominator;
-    kernel.weights[layers[k].index] += static_cast<std::uint32_t>(roundedUp);
+    set.weights[layers[k].index] += static_cast<std::uint32_t>(roundedUp);
+  }
+  set.fitsPairedWeights = true;
+  for (int oy = 0; oy < 3; ++oy) {
+    const std::uint32_t* row = &set.weights[oy * 3];
+    set.pairedWeights[oy * 2] = static_cast<std::int32_t>(row[0] | row[1] << 16);
+    set.pairedWeights[oy * 2 + 1] = static_cast<std::int32_t>(row[2]);
   }
   for (int i = 0; i < 9; ++i) {
-    kernel.scaledWeights[i] =
-        static_cast<float>(kernel.weights[i]) * (1.0f / (1u << GLOW_WEIGHT_SHIFT));
+    set.fitsPairedWeights = set.fitsPairedWeights && set.weights[i] < PAIRED_WEIGHT_LIMIT;
+    set.scaledWeights[i] = static_cast<float>(set.weights[i]) * (1.0f / (1u << GLOW_WEIGHT_SHIFT));
   }
-  return kernel;
+  return set;
 }
 
 }  // namespace
@@ -86,13 +94,16 @@ unsigned EdgesOf(int x, int y, int width, int height) {
   return edges;
 }
 
-GlowWeights ComputeGlowWeights(const CentreLayer& centre,
-                               const std::array<GlowTap, GLOW_TAP_COUNT>& taps) {
-  GlowWeights weights;
+GlowWeightTable ComputeGlowWeightTable(const CentreLayer& centre, const GlowTaps& taps) {
+  GlowWeightTable weights;
   for (unsigned edges = 0; edges < GLOW_EDGE_CLASSES; ++edges) {
-    weights.byEdges[edges] = KernelFor(centre, taps, edges);
+    weights.byEdges[edges] = WeightSetFor(centre, taps, edges);
   }
   return weights;
+}
+
+GlowWeightTable GlowWeightTableFor(double centerAlpha, double edgeAlpha) {
+  return ComputeGlowWeightTable(CentreLayerFor(centerAlpha), GlowTapsFor(edgeAlpha));
 }
 
 }  // namespace glow

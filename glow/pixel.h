@@ -1,4 +1,4 @@
-// The one place that defines how a pixel and a colour are laid out in memory.
+// The one place that defines how a pixel, and so a colour, is laid out in memory.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,6 @@ namespace glow {
 
 // A pixel is a 32-bit word 0x00RRGGBB. The top byte (X) is always kept at zero.
 using Pixel = std::uint32_t;
-
-// A colour as Windows spells it: 0x00BBGGRR.
-using ColorRef = std::uint32_t;
 
 inline constexpr Pixel PIXEL_RGB_MASK = 0x00FFFFFFu;
 inline constexpr Pixel PIXEL_BLACK = 0;
@@ -31,24 +28,6 @@ constexpr int BlueOf(Pixel pixel) {
 // Channel 0 is blue, 1 green, 2 red: the order of the bytes in memory on a little-endian machine.
 constexpr int ChannelOf(Pixel pixel, int channel) {
   return static_cast<int>((pixel >> (8 * channel)) & 0xFF);
-}
-
-constexpr ColorRef MakeColorRef(int red, int green, int blue) {
-  return static_cast<ColorRef>(red & 0xFF) | (static_cast<ColorRef>(green & 0xFF) << 8) |
-         (static_cast<ColorRef>(blue & 0xFF) << 16);
-}
-constexpr int RedOfColorRef(ColorRef colour) {
-  return static_cast<int>(colour & 0xFF);
-}
-constexpr int GreenOfColorRef(ColorRef colour) {
-  return static_cast<int>((colour >> 8) & 0xFF);
-}
-constexpr int BlueOfColorRef(ColorRef colour) {
-  return static_cast<int>((colour >> 16) & 0xFF);
-}
-
-constexpr Pixel PixelFromColorRef(ColorRef colour) {
-  return PackRgb(RedOfColorRef(colour), GreenOfColorRef(colour), BlueOfColorRef(colour));
 }
 
 }  // namespace glow

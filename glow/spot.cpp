@@ -39,9 +39,9 @@ SpotColours ChooseSpotColours(int band, int shade) {
     green = Truncate(64.0 * u + 255.0 * v);
     blue = Truncate(255.0 * v);
   }
-  return {MakeColorRef(red, green, blue),
-          MakeColorRef(Truncate(red * BRUSH_DIMMING), Truncate(green * BRUSH_DIMMING),
-                       Truncate(blue * BRUSH_DIMMING))};
+  return {PackRgb(red, green, blue),
+          PackRgb(Truncate(red * BRUSH_DIMMING), Truncate(green * BRUSH_DIMMING),
+                  Truncate(blue * BRUSH_DIMMING))};
 }
 
 Spot ChooseSpot(Size area, const SpotDraws& draws) {
@@ -87,8 +87,7 @@ std::optional<Spot> DropSpot(SurfaceView canvas, Size area, SurfaceView frameIma
   }
   const Point origin{touched.left, touched.top};
   CopyRect(frameImage, origin, canvas, touched);
-  const EllipseStyle style{PixelFromColorRef(spot.colours.pen), SPOT_PEN_WIDTH,
-                           PixelFromColorRef(spot.colours.brush)};
+  const EllipseStyle style{spot.colours.pen, SPOT_PEN_WIDTH, spot.colours.brush};
   DrawEllipse(frameImage, spot.box, style);
   BlendConstantAlpha(canvas, origin, frameImage, touched, SPOT_BLEND_ALPHA);
   return spot;

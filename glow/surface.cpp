@@ -5,15 +5,10 @@
 
 namespace glow {
 
-namespace {
-
-constexpr std::ptrdiff_t PIXELS_PER_ALIGNMENT = PIXEL_ALIGNMENT / sizeof(Pixel);
-
 std::ptrdiff_t PaddedStride(int width) {
+  constexpr std::ptrdiff_t PIXELS_PER_ALIGNMENT = PIXEL_ALIGNMENT / sizeof(Pixel);
   return (width + PIXELS_PER_ALIGNMENT - 1) / PIXELS_PER_ALIGNMENT * PIXELS_PER_ALIGNMENT;
 }
-
-}  // namespace
 
 bool IsSizeAllowed(Size size) {
   return !size.IsEmpty() && size.width <= Surface::MAX_SIDE && size.height <= Surface::MAX_SIDE &&

@@ -70,4 +70,8 @@ class Surface {
 
 bool IsSizeAllowed(Size size);
 
+// The pixels from one row to the next when rows of `width` pixels are padded so that each starts
+// on a PIXEL_ALIGNMENT boundary: the one padding rule for surfaces and working rows alike.
+std::ptrdiff_t PaddedStride(int width);
+
 }  // namespace glow

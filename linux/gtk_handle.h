@@ -8,14 +8,22 @@
 #include <exception>
 #include <utility>
 
+#include "glow/unique_handle.h"
+
 namespace linux {
+
+template <typename T>
+struct GObjectTraits {
+  using Handle = T*;
+  static constexpr T* EMPTY = nullptr;
+  static void Release(T* object) noexcept { g_object_unref(object); }
+};
 
 // One strong reference to a GObject.
 template <typename T>
-class GObjectRef {
+class GObjectRef : public glow::UniqueHandle<GObjectTraits<T>> {
  public:
   GObjectRef() = default;
-  ~GObjectRef() { Reset(); }
 
   // Takes over a reference the caller already owns (a "transfer full" return value).
   static GObjectRef Adopt(T* object) { return GObjectRef(object); }
@@ -27,79 +35,27 @@ class GObjectRef {
     return GObjectRef(object);
   }
 
-  GObjectRef(GObjectRef&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
-  GObjectRef& operator=(GObjectRef&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      m_object = std::exchange(other.m_object, nullptr);
-    }
-    return *this;
-  }
-  GObjectRef(const GObjectRef&) = delete;
-  GObjectRef& operator=(const GObjectRef&) = delete;
-
-  T* Get() const { return m_object; }
-  explicit operator bool() const { return m_object != nullptr; }
-
-  void Reset() noexcept {
-    if (m_object != nullptr) {
-      g_object_unref(std::exchange(m_object, nullptr));
-    }
-  }
-
  private:
-  explicit GObjectRef(T* object) : m_object(object) {}
-  T* m_object = nullptr;
+  explicit GObjectRef(T* object) : glow::UniqueHandle<GObjectTraits<T>>(object) {}
+};
+
+struct CairoSurfaceTraits {
+  using Handle = cairo_surface_t*;
+  static constexpr cairo_surface_t* EMPTY = nullptr;
+  static void Release(cairo_surface_t* surface) noexcept { cairo_surface_destroy(surface); }
 };
 
 // One reference to a cairo surface.
-class CairoSurfaceRef {
- public:
-  explicit CairoSurfaceRef(cairo_surface_t* surface) : m_surface(surface) {}
-  ~CairoSurfaceRef() {
-    if (m_surface != nullptr) {
-      cairo_surface_destroy(m_surface);
-    }
-  }
-  CairoSurfaceRef(CairoSurfaceRef&& other) noexcept
-      : m_surface(std::exchange(other.m_surface, nullptr)) {}
-  CairoSurfaceRef& operator=(CairoSurfaceRef&&) = delete;
-  CairoSurfaceRef(const CairoSurfaceRef&) = delete;
-  CairoSurfaceRef& operator=(const CairoSurfaceRef&) = delete;
+using CairoSurfaceRef = glow::UniqueHandle<CairoSurfaceTraits>;
 
-  cairo_surface_t* Get() const { return m_surface; }
-
- private:
-  cairo_surface_t* m_surface;
+struct SourceTraits {
+  using Handle = guint;
+  static constexpr guint EMPTY = 0;
+  static void Release(guint id) noexcept { g_source_remove(id); }
 };
 
 // A main-loop source (a timer), removed when the owner goes.
-class SourceId {
- public:
-  SourceId() = default;
-  explicit SourceId(guint id) : m_id(id) {}
-  ~SourceId() { Reset(); }
-  SourceId(SourceId&& other) noexcept : m_id(std::exchange(other.m_id, 0u)) {}
-  SourceId& operator=(SourceId&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      m_id = std::exchange(other.m_id, 0u);
-    }
-    return *this;
-  }
-  SourceId(const SourceId&) = delete;
-  SourceId& operator=(const SourceId&) = delete;
-
-  bool IsActive() const { return m_id != 0; }
-  void Reset() noexcept {
-    if (m_id != 0) {
-      g_source_remove(std::exchange(m_id, 0u));
-    }
-  }
-
- private:
-  guint m_id = 0;
-};
+using SourceId = glow::UniqueHandle<SourceTraits>;
 
 // Runs a callback body from a C signal or source handler: no exception may unwind into GTK.
 template <typename F>

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+
+#include "render/unique_file.h"
 
 namespace render {
 
@@ -28,15 +29,11 @@ class AtomicFile {
   void Commit();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
-  };
-
   void Discard() noexcept;
 
   std::filesystem::path m_target;
   std::filesystem::path m_temporary;  // empty once committed or discarded
-  std::unique_ptr<std::FILE, FileCloser> m_stream;
+  UniqueFile m_stream;
 };
 
 }  // namespace render

@@ -15,6 +15,7 @@
 
 #include "render/quoted_text.h"
 #include "render/render_error.h"
+#include "render/unique_file.h"
 
 namespace render {
 
@@ -24,11 +25,6 @@ constexpr int RGBA_BYTES = 4;
 constexpr int RGB_BYTES = 3;
 // Deflate turns one byte into at most 1032: a 258-byte match coded in two bits is its best.
 constexpr std::uintmax_t MAX_DEFLATE_EXPANSION = 1032;
-
-struct FileCloser {
-  void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Frees libpng's state for an image however writing ends; freeing twice is harmless.
 class PngImage {

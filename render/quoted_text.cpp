@@ -1,5 +1,7 @@
 #include "render/quoted_text.h"
 
+#include "render/hex_digits.h"
+
 namespace render {
 
 namespace {
@@ -11,14 +13,12 @@ bool IsControl(unsigned char c) {
 }  // namespace
 
 std::string QuotedText(std::string_view text) {
-  static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
   std::string quoted = "'";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (IsControl(byte)) {
       quoted += "\\x";
-      quoted += HEX_DIGITS[byte >> 4];
-      quoted += HEX_DIGITS[byte & 0x0F];
+      AppendHexByte(quoted, byte);
     } else {
       quoted += c;
     }

@@ -135,10 +135,10 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
   return files;
 }
 
-// Runs every frame, writing what each shows and drops as it goes. Returns the discs dropped.
+// Runs every frame, writing what each shows and drops as it goes. Returns the spots dropped.
 std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, RunFiles& files,
                            std::ostream& err, const CommandEnvironment& environment) {
-  std::uint32_t discs = 0;
+  std::uint32_t spots = 0;
   ProgressLine progressLine(err, environment.progress, options.frames);
   for (std::uint32_t i = 1; i <= options.frames; ++i) {
     if (environment.stopRequested != nullptr && environment.stopRequested()) {
@@ -151,7 +151,7 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
       throw RenderError("out of memory for the glow pass in frame " + std::to_string(i));
     }
     if (frame.dropped) {
-      ++discs;
+      ++spots;
       if (files.spotsLog) {
         WriteLine(*files.spotsLog, FormatSpotLine(frame.number, *frame.dropped));
       }
@@ -174,7 +174,7 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
       WritePng(files.picture.Stream(), frame.picture, options.output);
     }
   }
-  return discs;
+  return spots;
 }
 
 std::string FramesText(std::uint32_t frames) {
@@ -228,7 +228,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
 
   RunFiles files = CreateRunFiles(options, size, environment);
   messages << "seed " << seed << std::endl;
-  const std::uint32_t discs = RenderFrames(options, renderer, files, err, environment);
+  const std::uint32_t spots = RenderFrames(options, renderer, files, err, environment);
   if (files.video) {
     files.video->writer->Finish();
   }
@@ -253,8 +253,8 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   }
   if (files.spotsLog) {
     files.spotsLog->Commit();
-    messages << "wrote " << options.spotsLog->string() << " (" << discs
-             << (discs == 1 ? " disc)" : " discs)") << '\n';
+    messages << "wrote " << options.spotsLog->string() << " (" << spots
+             << (spots == 1 ? " disc)" : " discs)") << '\n';
   }
   files.picture.Commit();
   messages << "wrote " << options.output.string() << " (" << SizeText(size) << ", frame "

@@ -12,12 +12,13 @@
 #include "glow/frame_cycle.h"
 #include "glow/geometry.h"
 #include "render/video_formats.h"
+#include "windows/main_window_size.h"
 
 namespace render {
 
 inline constexpr std::string_view PROGRAM_NAME = "quorvel-render";
 // The main window's client area.
-inline constexpr glow::Size DEFAULT_SIZE{768, 348};
+inline constexpr glow::Size DEFAULT_SIZE = windows::MAIN_CLIENT_SIZE;
 inline constexpr std::string_view DEFAULT_OUTPUT = "quorvel.png";
 // Frame files are numbered with six digits, so they sort by name.
 inline constexpr std::uint32_t MAX_FRAMES = 999999;

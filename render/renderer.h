@@ -13,7 +13,7 @@
 namespace render {
 
 // Stands in for a window's client area: Present copies the canvas, because the cycle goes on to
-// drop a disc into it before the frame is over.
+// drop a spot into it before the frame is over.
 class CaptureTarget final : public glow::DrawingTarget {
  public:
   // Makes a black picture of `size`; false when the memory cannot be had.
@@ -33,7 +33,7 @@ class CaptureTarget final : public glow::DrawingTarget {
 struct RenderedFrame {
   std::uint32_t number;               // 1-based
   glow::ConstSurfaceView picture;     // valid until the next frame
-  std::optional<glow::Spot> dropped;  // the disc dropped after the picture was shown
+  std::optional<glow::Spot> dropped;  // the spot dropped after the picture was shown
   bool glowed;                        // false when the glow pass lacked working memory
 };
 
@@ -48,7 +48,7 @@ class Renderer {
   // Starts from `picture` instead of black; it must have the canvas's size.
   void LoadPicture(glow::ConstSurfaceView picture);
 
-  // Runs the next frame: glow, present (captured), then drop a disc unless `spots` is None.
+  // Runs the next frame: glow, present (captured), then drop a spot unless `spots` is None.
   RenderedFrame RenderFrame(glow::SpotMode spots);
 
  private:

@@ -1,22 +1,14 @@
 #include "render/spots_log.h"
 
+#include "render/hex_digits.h"
+
 namespace render {
 
-namespace {
-
-void AppendHexByte(std::string& text, int value) {
-  constexpr char DIGITS[] = "0123456789ABCDEF";
-  text += DIGITS[(value >> 4) & 0xF];
-  text += DIGITS[value & 0xF];
-}
-
-}  // namespace
-
-std::string FormatColour(glow::ColorRef colour) {
+std::string FormatColour(glow::Pixel colour) {
   std::string text = "#";
-  AppendHexByte(text, glow::RedOfColorRef(colour));
-  AppendHexByte(text, glow::GreenOfColorRef(colour));
-  AppendHexByte(text, glow::BlueOfColorRef(colour));
+  AppendHexByte(text, glow::RedOf(colour));
+  AppendHexByte(text, glow::GreenOf(colour));
+  AppendHexByte(text, glow::BlueOf(colour));
   return text;
 }
 

@@ -1,4 +1,4 @@
-// The spots log: one JSON object a line for every disc dropped, so that a run can be checked
+// The spots log: one JSON object a line for every spot dropped, so that a run can be checked
 // or plotted without decoding pictures.
 #pragma once
 
@@ -10,11 +10,11 @@
 
 namespace render {
 
-// "#RRGGBB" for a colour given as 0x00BBGGRR.
-std::string FormatColour(glow::ColorRef colour);
+// "#RRGGBB" for a pixel's colour.
+std::string FormatColour(glow::Pixel colour);
 
 // {"frame": F, "x": X, "y": Y, "radius": S, "pen": "#RRGGBB", "brush": "#RRGGBB"}, without a
-// line end; `frame` is the 1-based frame that dropped the disc.
+// line end; `frame` is the 1-based frame that dropped the spot.
 std::string FormatSpotLine(std::uint32_t frame, const glow::Spot& spot);
 
 }  // namespace render

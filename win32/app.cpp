@@ -9,9 +9,6 @@ namespace win32 {
 
 namespace {
 
-// The one application object; set by its constructor, cleared by its destructor.
-App* g_app = nullptr;
-
 std::wstring ModulePath(HINSTANCE module) {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
@@ -30,23 +27,14 @@ std::wstring ModulePath(HINSTANCE module) {
 }  // namespace
 
 App::App() {
-  g_app = this;
   AttachModule(::GetModuleHandleW(nullptr));
 }
 
-App::~App() {
-  if (g_app == this) {
-    g_app = nullptr;
-  }
-}
-
-App* App::Current() {
-  return g_app;
-}
+App::~App() = default;
 
 void App::AttachModule(HINSTANCE instance) {
   m_instance = instance;
-  m_resourceModule = instance;
+  SetResourceModule(instance);
   const std::wstring path = ModulePath(instance);
   const std::size_t nameStart =
       path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1;
@@ -94,14 +82,14 @@ void App::OnHelp() {
   // The active dialog says which help context to show; the main window stands in for it.
   Dialog* dialog = Dialog::FromHandle(::GetActiveWindow());
   if (dialog == nullptr) {
-    dialog = m_mainWindow;
+    dialog = MainWindow();
   }
-  const HWND window = m_mainWindow != nullptr ? m_mainWindow->Handle()
+  const HWND window = MainWindow() != nullptr ? MainWindow()->Handle()
                       : dialog != nullptr     ? dialog->Handle()
                                               : nullptr;
   const DWORD context = dialog != nullptr ? dialog->HelpContext() : 0;
   if (!CallWinHelp(window, m_helpFilePath, HELP_CONTEXT, context)) {
-    DoMessageBox(window, L"Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
+    DoMessageBox(window, HELP_FAILED_TEXT, MB_OK | MB_ICONEXCLAMATION);
   }
 }
 
@@ -116,10 +104,6 @@ BOOL App::CallWinHelp(HWND window, const std::wstring& helpFile, UINT command, U
 const MessageMap& App::ThisMessageMap() {
   static constexpr MessageMap map{nullptr, {}};
   return map;
-}
-
-HINSTANCE ResourceModule() {
-  return App::Current() != nullptr ? App::Current()->ResourceModule() : ::GetModuleHandleW(nullptr);
 }
 
 }  // namespace win32

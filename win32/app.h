@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "win32/message_map.h"
+#include "win32/app_context.h"
 #include "win32/windows_api.h"
 
 namespace win32 {
 
-class Dialog;
+// The text the framework shows when help cannot be launched.
+inline constexpr const wchar_t* HELP_FAILED_TEXT = L"Failed to launch help.";
 
-class App : public MessageTarget {
+class App : public AppContext {
  public:
   App();
   ~App() override;
@@ -22,7 +23,7 @@ class App : public MessageTarget {
   App& operator=(const App&) = delete;
 
   // The one application object of the process, or null before it is constructed.
-  static App* Current();
+  static App* Current() { return static_cast<App*>(AppContext::Current()); }
 
   // What the entry point runs: InitInstance, then the message loop if it returned TRUE, then
   // ExitInstance. Returns the process's exit code.
@@ -36,29 +37,23 @@ class App : public MessageTarget {
   virtual int ExitInstance();
 
   HINSTANCE Instance() const { return m_instance; }
-  HINSTANCE ResourceModule() const { return m_resourceModule; }
   int ShowCommand() const { return m_showCommand; }
   // The executable's name without directory and extension.
   const std::wstring& AppName() const { return m_appName; }
   // The executable's full path with its extension replaced by ".HLP".
   const std::wstring& HelpFilePath() const { return m_helpFilePath; }
 
-  // The main window: the dialog that F1's command goes to. Cleared when that window is
-  // destroyed, and by whoever ran it once it is gone.
-  Dialog* MainWindow() const { return m_mainWindow; }
-  void SetMainWindow(Dialog* window) { m_mainWindow = window; }
-
   // The settings root. Only remembered: nothing is created, read or written under it.
   void SetRegistryKey(std::wstring_view company) { m_registryKey = company; }
   const std::wstring& RegistryKey() const { return m_registryKey; }
 
   // Help for the active dialog: WinHelp with HELP_CONTEXT and the dialog's help context on the
-  // help file; "Failed to launch help." when WinHelp fails.
+  // help file; HELP_FAILED_TEXT when WinHelp fails.
   void OnHelp();
 
   // Shows a message box with the application's name as caption. Overridable so that tests can
   // watch what would be shown.
-  virtual int DoMessageBox(HWND owner, const std::wstring& text, UINT type);
+  int DoMessageBox(HWND owner, const std::wstring& text, UINT type) override;
   // Calls WinHelp. Overridable so that tests can watch the call.
   virtual BOOL CallWinHelp(HWND window, const std::wstring& helpFile, UINT command, ULONG_PTR data);
 
@@ -69,16 +64,10 @@ class App : public MessageTarget {
   void AttachModule(HINSTANCE instance);
 
   HINSTANCE m_instance = nullptr;
-  HINSTANCE m_resourceModule = nullptr;
   int m_showCommand = SW_SHOWNORMAL;
   std::wstring m_appName;
   std::wstring m_helpFilePath;
   std::wstring m_registryKey;
-  Dialog* m_mainWindow = nullptr;
 };
-
-// The module the program's resources come from: the application's, or the executable's when
-// there is no application object.
-HINSTANCE ResourceModule();
 
 }  // namespace win32

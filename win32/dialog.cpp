@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "win32/app.h"
+#include "win32/app_context.h"
 #include "win32/commands.h"
 #include "win32/resource_error.h"
 
@@ -65,10 +65,13 @@ void Dialog::OnSysCommand(UINT, LPARAM) {
 }
 
 HWND Dialog::FindOwner() const {
+  if (m_ownerWindow != nullptr) {
+    return m_ownerWindow;
+  }
   if (m_owner != nullptr) {
     return m_owner->Handle();
   }
-  App* app = App::Current();
+  AppContext* app = AppContext::Current();
   if (app == nullptr || app->MainWindow() == nullptr || app->MainWindow() == this) {
     return nullptr;
   }
@@ -142,7 +145,7 @@ bool Dialog::PreTranslate(const MSG& message) {
       ::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) {
     return false;
   }
-  App* app = App::Current();
+  AppContext* app = AppContext::Current();
   const HWND main =
       app != nullptr && app->MainWindow() != nullptr ? app->MainWindow()->Handle() : nullptr;
   ::SendMessageW(main != nullptr ? main : m_hWnd, WM_COMMAND, ID_HELP, 0);
@@ -158,7 +161,7 @@ void Dialog::EndDialog(INT_PTR result) {
   }
 }
 
-void Dialog::CenterWindow() {
+void Dialog::CentreWindow() {
   const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
   const bool overOwner = owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner);
   MONITORINFO monitor{};
@@ -220,8 +223,8 @@ INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT result = 0;
       bool ran = Dispatch(message, wParam, lParam, result);
       // Commands no dialog takes go on to the application (ID_HELP among them).
-      if (!ran && message == WM_COMMAND && App::Current() != nullptr) {
-        ran = App::Current()->Dispatch(message, wParam, lParam, result);
+      if (!ran && message == WM_COMMAND && AppContext::Current() != nullptr) {
+        ran = AppContext::Current()->Dispatch(message, wParam, lParam, result);
       }
       if (ran) {
         if (message == WM_QUERYDRAGICON) {
@@ -259,7 +262,7 @@ INT_PTR Dialog::HandleInitDialog() {
   ::GetWindowRect(m_hWnd, &after);
   const bool moved = !::EqualRect(&before, &after);
   if (!moved && (::GetWindowLongW(m_hWnd, GWL_STYLE) & DS_CENTER) == 0) {
-    CenterWindow();
+    CentreWindow();
   }
   return result;
 }
@@ -283,7 +286,7 @@ INT_PTR Dialog::HandleException(UINT message) noexcept {
     return TRUE;
   }
   try {
-    if (App* app = App::Current()) {
+    if (AppContext* app = AppContext::Current()) {
       app->DoMessageBox(m_hWnd, text, MB_OK | MB_ICONSTOP);
     } else {
       ::MessageBoxW(m_hWnd, text, nullptr, MB_OK | MB_ICONSTOP);
@@ -297,7 +300,7 @@ void Dialog::HandleNcDestroy() {
   ::SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
   m_hWnd = nullptr;
   // Nothing may use the main-window reference once its window is gone.
-  App* app = App::Current();
+  AppContext* app = AppContext::Current();
   if (app != nullptr && app->MainWindow() == this) {
     app->SetMainWindow(nullptr);
   }

@@ -19,6 +19,9 @@ class Dialog : public MessageTarget {
   // Makes the window, runs its modal loop until EndDialog, destroys the window and returns the
   // result EndDialog was given; -1 when the window could not be made.
   INT_PTR DoModal();
+  // Makes `owner`, a window of any program, the owner of the dialog instead of a Dialog object
+  // or the main window; null goes back to those.
+  void SetOwnerWindow(HWND owner) { m_ownerWindow = owner; }
   // Ends the modal loop with `result` once the current message has been handled.
   void EndDialog(INT_PTR result);
 
@@ -48,7 +51,7 @@ class Dialog : public MessageTarget {
 
   // Centres the window: one without an owner in the work area of the primary monitor, one with
   // an owner over that owner, kept inside the work area of the owner's monitor.
-  void CenterWindow();
+  void CentreWindow();
 
  private:
   struct CurrentMessage {
@@ -71,6 +74,7 @@ class Dialog : public MessageTarget {
 
   UINT m_templateId;
   Dialog* m_owner;
+  HWND m_ownerWindow = nullptr;
   HWND m_hWnd = nullptr;
   CurrentMessage m_current;
   bool m_endModal = false;

@@ -1,4 +1,5 @@
-// The program's entry point: hands the process to the one application object.
+// The program's entry point: hands the process to the one application object, which the
+// program defines as a global (quorvel.exe's is in windows/main.cpp).
 #include "win32/app.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <utility>
 
+#include "glow/unique_handle.h"
 #include "win32/resource_error.h"
 #include "win32/windows_api.h"
 
@@ -80,58 +81,43 @@ class PaintDc {
   HDC m_dc = nullptr;
 };
 
+// Takes a handle the system has just made, throwing ResourceError when it refused, and counts it.
+template <typename Handle>
+Handle CountedResource(Handle handle) {
+  RequireResource(handle);
+  ++g_liveGdiHandles;
+  return handle;
+}
+
+// How the counted owners below give their handle back: `Delete`, and one fewer in the count.
+template <typename CountedHandle, auto Delete>
+struct CountedHandleTraits {
+  using Handle = CountedHandle;
+  static constexpr CountedHandle EMPTY = nullptr;
+  static void Release(CountedHandle handle) noexcept {
+    Delete(handle);
+    --g_liveGdiHandles;
+  }
+};
+
 // A memory DC (CreateCompatibleDC / DeleteDC).
-class MemoryDc {
+class MemoryDc : public glow::UniqueHandle<CountedHandleTraits<HDC, &::DeleteDC>> {
  public:
   explicit MemoryDc(HDC compatibleWith)
-      : m_dc(RequireResource(::CreateCompatibleDC(compatibleWith))) {
-    ++g_liveGdiHandles;
-  }
-  MemoryDc(MemoryDc&& other) noexcept : m_dc(std::exchange(other.m_dc, nullptr)) {}
-  MemoryDc& operator=(MemoryDc&&) = delete;
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  ~MemoryDc() {
-    if (m_dc != nullptr) {
-      ::DeleteDC(m_dc);
-      --g_liveGdiHandles;
-    }
-  }
-  HDC Handle() const { return m_dc; }
-
- private:
-  HDC m_dc;
+      : UniqueHandle(CountedResource(::CreateCompatibleDC(compatibleWith))) {}
+  HDC Handle() const { return Get(); }
 };
+
+template <typename Handle>
+using GdiObjectTraits = CountedHandleTraits<Handle, &::DeleteObject>;
 
 // One GDI object (pen, brush, bitmap, font, region), deleted with DeleteObject.
 template <typename Handle>
-class GdiObject {
+class GdiObject : public glow::UniqueHandle<GdiObjectTraits<Handle>> {
  public:
   GdiObject() = default;
-  explicit GdiObject(Handle handle) : m_handle(RequireResource(handle)) { ++g_liveGdiHandles; }
-  GdiObject(GdiObject&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      m_handle = std::exchange(other.m_handle, nullptr);
-    }
-    return *this;
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  ~GdiObject() { Reset(); }
-
-  Handle Get() const { return m_handle; }
-  void Reset() noexcept {
-    if (m_handle != nullptr) {
-      ::DeleteObject(m_handle);
-      m_handle = nullptr;
-      --g_liveGdiHandles;
-    }
-  }
-
- private:
-  Handle m_handle = nullptr;
+  explicit GdiObject(Handle handle)
+      : glow::UniqueHandle<GdiObjectTraits<Handle>>(CountedResource(handle)) {}
 };
 
 using Bitmap = GdiObject<HBITMAP>;

@@ -1,6 +1,6 @@
 #include "win32/strings.h"
 
-#include "win32/app.h"
+#include "win32/app_context.h"
 
 namespace win32 {
 

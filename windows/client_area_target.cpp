@@ -2,13 +2,7 @@
 
 namespace windows {
 
-glow::Size ClientAreaTarget::ClientSize() const {
-  RECT client{};
-  ::GetClientRect(m_window, &client);
-  return {client.right - client.left, client.bottom - client.top};
-}
-
-void ClientAreaTarget::Present(glow::ConstSurfaceView canvas) {
+void PresentCanvas(HDC dc, glow::Point at, glow::ConstSurfaceView canvas) {
   if (canvas.IsEmpty()) {
     return;
   }
@@ -19,9 +13,15 @@ void ClientAreaTarget::Present(glow::ConstSurfaceView canvas) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  ::SetDIBitsToDevice(m_dc, 0, 0, static_cast<DWORD>(canvas.width),
+  ::SetDIBitsToDevice(dc, at.x, at.y, static_cast<DWORD>(canvas.width),
                       static_cast<DWORD>(canvas.height), 0, 0, 0, static_cast<UINT>(canvas.height),
                       canvas.pixels, &info, DIB_RGB_COLORS);
+}
+
+glow::Size ClientAreaTarget::ClientSize() const {
+  RECT client{};
+  ::GetClientRect(m_window, &client);
+  return {client.right - client.left, client.bottom - client.top};
 }
 
 }  // namespace windows

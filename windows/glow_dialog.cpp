@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "win32/app.h"
+#include "win32/app_context.h"
 #include "win32/gdi.h"
 #include "win32/resource_error.h"
 #include "win32/strings.h"
@@ -44,8 +44,7 @@ BOOL CGlowDialog::OnInitDialog() {
   if (!m_frameCycle.Initialise(size, glow::SeedFromClock())) {
     throw win32::ResourceError();
   }
-  ::SetTimer(Handle(), glow::FrameCycle::FRAME_TIMER_ID, glow::FrameCycle::FRAME_PERIOD_MS,
-             nullptr);
+  ::SetTimer(Handle(), FRAME_TIMER_ID, glow::FrameCycle::FRAME_PERIOD_MS, nullptr);
   return TRUE;
 }
 

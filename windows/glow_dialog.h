@@ -10,6 +10,9 @@ namespace windows {
 
 class CGlowDialog : public win32::Dialog {
  public:
+  // The timer that asks for a frame every glow::FrameCycle::FRAME_PERIOD_MS.
+  static constexpr UINT_PTR FRAME_TIMER_ID = 0;
+
   explicit CGlowDialog(win32::Dialog* parent = nullptr,
                        glow::AllocateFn allocate = glow::AllocateAligned);
   ~CGlowDialog() override;

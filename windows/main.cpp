@@ -1,5 +1,7 @@
-// The one application object of quorvel.exe. The framework's entry point finds it and calls its
-// InitInstance (win32/entry_point.cpp).
+// quorvel.exe starts here. This is its one application object, a CGlowApp (glow_app.h). The
+// entry point, wWinMain in the framework (win32/entry_point.cpp), finds it through
+// win32::App::Current and runs it: CGlowApp::InitInstance runs the main window, CGlowDialog
+// (glow_dialog.h), modally, and the process ends when that window closes.
 #include "windows/glow_app.h"
 
 namespace windows {

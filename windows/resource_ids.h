@@ -1,12 +1,13 @@
-// Resource and command identifiers of quorvel.exe, grouped by kind. Plain macros, because the
-// resource compiler reads this file too.
+// Resource and command identifiers of quorvel.exe and quorvel.scr, grouped by kind. Plain macros,
+// because the resource compiler reads this file too.
 #pragma once
 
 // Dialog templates.
 #define IDD_ABOUT 100
 #define IDD_MAIN 102
 
-// Strings.
+// Strings. String 1 of a screen saver is the name the Screen Saver Settings list shows.
+#define IDS_SAVER_NAME 1
 #define IDS_ABOUT_ITEM 101
 
 // Icons.

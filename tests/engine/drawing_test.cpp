@@ -58,12 +58,14 @@ TEST(SurfaceView, SubRectangleIsClippedViewIntoSameMemory) {
   EXPECT_TRUE(surface.View().Sub({12, 0, 15, 3}).IsEmpty());
 }
 
-TEST(Pixel, ColorRefConvertsToPixelLayout) {
-  const ColorRef colour = MakeColorRef(0x12, 0x34, 0x56);
-  EXPECT_EQ(colour, 0x00563412u);
-  EXPECT_EQ(PixelFromColorRef(colour), 0x00123456u);
+TEST(Pixel, RedIsTheHighByteAndBlueTheLowAndTheTopByteStaysZero) {
+  EXPECT_EQ(PackRgb(0x12, 0x34, 0x56), 0x00123456u);
+  EXPECT_EQ(PackRgb(0x1FF, -1, 0x100), 0x00FFFF00u);
   EXPECT_EQ(RedOf(PackRgb(1, 2, 3)), 1);
+  EXPECT_EQ(GreenOf(PackRgb(1, 2, 3)), 2);
   EXPECT_EQ(BlueOf(PackRgb(1, 2, 3)), 3);
+  EXPECT_EQ(ChannelOf(0x00123456u, 0), 0x56);
+  EXPECT_EQ(ChannelOf(0x00123456u, 2), 0x12);
 }
 
 struct TransferCase {

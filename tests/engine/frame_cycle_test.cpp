@@ -40,7 +40,6 @@ class DiscardingTarget : public DrawingTarget {
 };
 
 TEST(FrameCycle, ConstantsOfTheAnimation) {
-  EXPECT_EQ(FrameCycle::FRAME_TIMER_ID, 0u);
   EXPECT_EQ(FrameCycle::FRAME_PERIOD_MS, 100u);
   EXPECT_EQ(FrameCycle::CENTER_ALPHA, 0.7);
   EXPECT_EQ(FrameCycle::EDGE_ALPHA, 0.1);
@@ -54,7 +53,7 @@ TEST(FrameCycle, DrawsNothingBeforeInitialisation) {
   EXPECT_EQ(target.presentCount, 0);
 }
 
-TEST(FrameCycle, FirstFrameIsBlackAndEachDiscIsFirstSeenGlowedOnceInTheNextFrame) {
+TEST(FrameCycle, FirstFrameIsBlackAndEachSpotIsFirstSeenGlowedOnceInTheNextFrame) {
   const Size area{80, 50};
   const std::uint32_t seed = 77;
   FrameCycle cycle;

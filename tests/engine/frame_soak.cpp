@@ -20,12 +20,13 @@
 #include "glow/pixel.h"
 #include "glow/surface.h"
 #include "render/text_parsing.h"
+#include "windows/main_window_size.h"
 
 namespace {
 
 struct SoakOptions {
   std::uint64_t frames = 200000;
-  glow::Size size{768, 348};
+  glow::Size size = windows::MAIN_CLIENT_SIZE;
   std::uint32_t seed = 20261215;
   std::uint64_t reportEvery = 0;  // 0: only the summary
 };
@@ -138,13 +139,13 @@ int main(int argc, char** argv) {
   CheckingTarget target(options.size);
 
   std::uint64_t unglowedFrames = 0;
-  std::uint64_t framesWithoutDisc = 0;
-  std::uint64_t badPixelsAfterDisc = 0;
+  std::uint64_t framesWithoutSpot = 0;
+  std::uint64_t badPixelsAfterSpot = 0;
   const auto runFrame = [&] {
     const glow::FrameReport report = cycle.RunFrame(target);
     unglowedFrames += report.glowed ? 0 : 1;
-    framesWithoutDisc += report.spot ? 0 : 1;
-    badPixelsAfterDisc += PixelsWithTheUnusedByteSet(cycle.Canvas());
+    framesWithoutSpot += report.spot ? 0 : 1;
+    badPixelsAfterSpot += PixelsWithTheUnusedByteSet(cycle.Canvas());
   };
 
   // The first frame may still make what the glow pass keeps between frames.
@@ -185,11 +186,11 @@ int main(int argc, char** argv) {
       residentAfterFirstFrame, residentMax, residentAtEnd);
   std::printf("pixels with the unused byte set: %llu shown, %llu after a disc\n",
               static_cast<unsigned long long>(target.badPixelsShown),
-              static_cast<unsigned long long>(badPixelsAfterDisc));
+              static_cast<unsigned long long>(badPixelsAfterSpot));
   std::printf("frames presented: %llu, without glow: %llu, without a disc: %llu\n",
               static_cast<unsigned long long>(target.presented),
               static_cast<unsigned long long>(unglowedFrames),
-              static_cast<unsigned long long>(framesWithoutDisc));
+              static_cast<unsigned long long>(framesWithoutSpot));
   std::printf("lit pixels at the end: %llu\n", static_cast<unsigned long long>(litAtEnd));
 
   // A little slack for the stack and the C library's own bookkeeping; a leak of even one small
@@ -197,8 +198,8 @@ int main(int argc, char** argv) {
   constexpr long RESIDENT_SLACK_KIB = 64;
   const bool held =
       newAllocations == 0 && residentMax - residentAfterFirstFrame <= RESIDENT_SLACK_KIB &&
-      target.badPixelsShown == 0 && badPixelsAfterDisc == 0 && target.presented == options.frames &&
-      unglowedFrames == 0 && framesWithoutDisc == 0 && litAtEnd > 0;
+      target.badPixelsShown == 0 && badPixelsAfterSpot == 0 && target.presented == options.frames &&
+      unglowedFrames == 0 && framesWithoutSpot == 0 && litAtEnd > 0;
   std::printf("%s\n", held ? "held" : "FAILED");
   return held ? 0 : 1;
 }

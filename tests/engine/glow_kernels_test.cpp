@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
+#include "glow/glow_weights.h"
 #include "test_pictures.h"
 
 namespace glow {
@@ -92,6 +94,57 @@ TEST(GlowKernels, EveryKernelMatchesScalarOnPaddedStridesAndOtherOpacities) {
     FillRandom(picture.View(), 99);
     ExpectEveryKernelMatchesScalar(picture.View(), o.centerAlpha, o.edgeAlpha);
   }
+}
+
+std::uint32_t LargestWeight(const GlowWeightSet& set) {
+  std::uint32_t largest = 0;
+  for (const std::uint32_t weight : set.weights) {
+    largest = std::max(largest, weight);
+  }
+  return largest;
+}
+
+TEST(GlowKernels, StrengthsThatPushWeightsToTwoToTheFifteenAndBeyondStayExact) {
+  struct Case {
+    double centerAlpha;
+    double edgeAlpha;
+    std::uint32_t largestInteriorWeight;  // pins that the case sits where it is meant to
+  };
+  const Case cases[] = {
+      {0.0, 0.4974, 32764},  // just below 2^15: the pairs kernels take it
+      {0.0, 0.4992, 32768},  // exactly 2^15: one past what a signed half holds
+      {0.0, 0.5004, 32897}, {0.0, 0.9, 58854}, {1.0, 0.0, 65536},  // the plain centre copy alone
+  };
+  std::uint32_t seed = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "centre " << c.centerAlpha << " edge " << c.edgeAlpha);
+    const GlowWeightTable weights = GlowWeightTableFor(c.centerAlpha, c.edgeAlpha);
+    const bool fits = c.largestInteriorWeight < (1u << 15);
+    EXPECT_EQ(LargestWeight(weights.byEdges[0]), c.largestInteriorWeight);
+    EXPECT_EQ(weights.byEdges[0].fitsPairedWeights, fits);
+    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+      const GlowKernelInfo& used = KernelForWeights(kernel, weights);
+      EXPECT_EQ(&used == &kernel, fits || kernel.fallback == nullptr) << kernel.name;
+    }
+    for (const Size size : {Size{45, 6}, Size{70, 1}, Size{33, 2}}) {
+      Surface picture = MakeSurface(size);
+      FillRandom(picture.View(), seed++);
+      ExpectEveryKernelMatchesScalar(picture.View(), c.centerAlpha, c.edgeAlpha);
+      testing::Fill(picture.View(), PackRgb(255, 255, 255));
+      ExpectEveryKernelMatchesScalar(picture.View(), c.centerAlpha, c.edgeAlpha);
+    }
+  }
+}
+
+TEST(GlowKernels, TheProgramsStrengthsRunInteriorTopAndBottomRowsOnPairs) {
+  // Rows of one pixel's height and the edge columns have larger weights, some past 2^15; the
+  // pairs kernels leave them to the scalar form.
+  const GlowWeightTable weights = GlowWeightTableFor(0.7, 0.1);
+  EXPECT_EQ(LargestWeight(weights.byEdges[0]), 9434u);
+  EXPECT_TRUE(weights.byEdges[0].fitsPairedWeights);
+  EXPECT_TRUE(weights.byEdges[GLOW_EDGE_TOP].fitsPairedWeights);
+  EXPECT_TRUE(weights.byEdges[GLOW_EDGE_BOTTOM].fitsPairedWeights);
+  EXPECT_FALSE(weights.byEdges[GLOW_EDGE_TOP | GLOW_EDGE_BOTTOM].fitsPairedWeights);
 }
 
 TEST(GlowKernels, SaturatedPicturesMatchScalar) {

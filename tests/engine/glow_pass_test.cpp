@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
@@ -25,31 +27,30 @@ using testing::MakeSurface;
 constexpr double CENTER = 0.7;
 constexpr double EDGE = 0.1;
 
-TEST(GlowTaps, AlphaChainForEdgeAlphaOneTenth) {
-  UpdateGlowTapAlphas(EDGE);
+TEST(GlowTaps, AlphaChainForEdgeAlphaOneTenthIsTheProgramsTable) {
+  const GlowTaps taps = GlowTapsFor(EDGE);
   const int expected[GLOW_TAP_COUNT] = {205, 113, 78, 60, 36, 31, 28, 25};
   const int dx[GLOW_TAP_COUNT] = {1, 0, -1, 0, 1, 1, -1, -1};
   const int dy[GLOW_TAP_COUNT] = {0, 1, 0, -1, 1, -1, 1, -1};
   for (int i = 0; i < GLOW_TAP_COUNT; ++i) {
+    EXPECT_EQ(taps[i].alpha, expected[i]) << "tap " << i;
+    EXPECT_EQ(taps[i].dx, dx[i]) << "tap " << i;
+    EXPECT_EQ(taps[i].dy, dy[i]) << "tap " << i;
     EXPECT_EQ(g_glowTaps[i].alpha, expected[i]) << "tap " << i;
     EXPECT_EQ(g_glowTaps[i].dx, dx[i]) << "tap " << i;
     EXPECT_EQ(g_glowTaps[i].dy, dy[i]) << "tap " << i;
   }
 }
 
-TEST(GlowTaps, EveryPassRecomputesTheAlphaColumnWithoutDrift) {
-  Surface canvas = MakeSurface({5, 4});
-  for (GlowTap& tap : g_glowTaps) {
-    tap.alpha = 999;
-  }
-  ASSERT_TRUE(ApplyGlow(canvas.View(), CENTER, EDGE));
-  const auto first = g_glowTaps;
-  ASSERT_TRUE(ApplyGlow(canvas.View(), CENTER, 0.05));
-  ASSERT_TRUE(ApplyGlow(canvas.View(), CENTER, EDGE));
+TEST(GlowTaps, OtherStrengthsGiveTheirOwnChainOverTheSameOffsets) {
+  const GlowTaps weaker = GlowTapsFor(0.05);
+  EXPECT_EQ(weaker[GLOW_TAP_COUNT - 1].alpha, 12);  // trunc(255 · 0.05)
   for (int i = 0; i < GLOW_TAP_COUNT; ++i) {
-    EXPECT_EQ(g_glowTaps[i].alpha, first[i].alpha) << "tap " << i;
+    EXPECT_LT(weaker[i].alpha, g_glowTaps[i].alpha) << "tap " << i;
+    EXPECT_EQ(weaker[i].dx, g_glowTaps[i].dx) << "tap " << i;
+    EXPECT_EQ(weaker[i].dy, g_glowTaps[i].dy) << "tap " << i;
   }
-  EXPECT_EQ(first[0].alpha, 205);
+  EXPECT_EQ(GlowTapsFor(EDGE)[0].alpha, 205);
 }
 
 TEST(GlowTaps, TruncationSaturatesInsteadOfOverflowing) {
@@ -306,7 +307,55 @@ TEST(GlowPass, FailedWorkingMemoryLeavesCanvasUntouched) {
   GlowScratch scratch(RefuseAllocation);
   EXPECT_FALSE(ApplyGlow(canvas.View(), CENTER, EDGE, scratch));
   EXPECT_TRUE(testing::SamePixels(canvas.ConstView(), original.ConstView()));
-  EXPECT_EQ(g_glowTaps[0].alpha, 205);
+}
+
+TEST(GlowPass, TwoCanvasesGlowingAtOnceWithDifferentStrengthsGiveWhatEachGivesAlone) {
+  struct Canvas {
+    Size size;
+    double centerAlpha;
+    double edgeAlpha;
+  };
+  const Canvas canvases[2] = {{{61, 37}, CENTER, EDGE}, {{45, 52}, 1.0, 0.05}};
+  constexpr int PASSES = 60;  // short of fading either picture to black
+  Surface expected[2];
+  Surface actual[2];
+  for (int i = 0; i < 2; ++i) {
+    expected[i] = MakeSurface(canvases[i].size);
+    FillRandom(expected[i].View(), 40 + i);
+    actual[i] = CopyOf(expected[i].ConstView());
+    for (int pass = 0; pass < PASSES; ++pass) {
+      ASSERT_TRUE(ApplyGlow(expected[i].View(), canvases[i].centerAlpha, canvases[i].edgeAlpha));
+    }
+  }
+  // Many short passes each, so that the two threads' passes interleave.
+  bool succeeded[2] = {true, true};
+  std::thread threads[2];
+  for (int i = 0; i < 2; ++i) {
+    try {
+      threads[i] = std::thread([&, i] {
+        GlowScratch scratch;
+        for (int pass = 0; pass < PASSES; ++pass) {
+          succeeded[i] &=
+              ApplyGlow(actual[i].View(), canvases[i].centerAlpha, canvases[i].edgeAlpha, scratch);
+        }
+      });
+    } catch (const std::system_error&) {
+      for (std::thread& started : threads) {
+        if (started.joinable()) {
+          started.join();
+        }
+      }
+      GTEST_SKIP() << "no threads can be started here (WebAssembly without threads)";
+    }
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(succeeded[i]) << "canvas " << i;
+    EXPECT_TRUE(testing::SamePixels(actual[i].ConstView(), expected[i].ConstView()))
+        << "canvas " << i;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "glow/glow_taps.h"
+#include "glow/glow_weights.h"
 
 namespace glow::testing {
 
@@ -57,11 +58,10 @@ double ExactChannel::DeviationOf(int value) const {
 
 std::vector<ExactPixel> ExactNineBlendGlow(ConstSurfaceView canvas, double centerAlpha,
                                            double edgeAlpha) {
-  UpdateGlowTapAlphas(edgeAlpha);
   std::vector<ExactPixel> working(static_cast<size_t>(canvas.width) * canvas.height);
 
-  const double centre = std::trunc(centerAlpha * 255.0);
-  if (centre > 254.0) {
+  const CentreLayer centre = CentreLayerFor(centerAlpha);
+  if (centre.mode == CentreCopy::Copy) {
     for (int y = 0; y < canvas.height; ++y) {
       for (int x = 0; x < canvas.width; ++x) {
         for (int channel = 0; channel < 3; ++channel) {
@@ -70,10 +70,10 @@ std::vector<ExactPixel> ExactNineBlendGlow(ConstSurfaceView canvas, double cente
         }
       }
     }
-  } else if (centre > 1.0) {
-    LayCopy(working, canvas, 0, 0, static_cast<int>(centre));
+  } else if (centre.mode == CentreCopy::Blend) {
+    LayCopy(working, canvas, 0, 0, centre.alpha);
   }
-  for (const GlowTap& tap : g_glowTaps) {
+  for (const GlowTap& tap : GlowTapsFor(edgeAlpha)) {
     LayCopy(working, canvas, tap.dx, tap.dy, tap.alpha & 0xFF);
   }
   return working;

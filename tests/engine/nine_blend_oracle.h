@@ -26,8 +26,8 @@ struct ExactPixel {
   ExactChannel channels[3];  // blue, green, red
 };
 
-// Updates g_glowTaps through the engine's alpha chain, then lays the centre copy and the eight
-// taps exactly as the blends would, clipped to the canvas.
+// Takes the taps from the engine's alpha chain and the centre copy from its rule, then lays them
+// exactly as the blends would, clipped to the canvas.
 std::vector<ExactPixel> ExactNineBlendGlow(ConstSurfaceView canvas, double centerAlpha,
                                            double edgeAlpha);
 

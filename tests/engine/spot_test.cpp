@@ -37,9 +37,9 @@ const ColourRow COLOUR_TABLE[] = {
 TEST(SpotColours, EveryBandAndShadeGivesItsTableColour) {
   for (const ColourRow& row : COLOUR_TABLE) {
     const SpotColours colours = ChooseSpotColours(row.band, row.shade);
-    EXPECT_EQ(colours.pen, MakeColorRef(row.pen[0], row.pen[1], row.pen[2]))
+    EXPECT_EQ(colours.pen, PackRgb(row.pen[0], row.pen[1], row.pen[2]))
         << "band " << row.band << " shade " << row.shade;
-    EXPECT_EQ(colours.brush, MakeColorRef(row.brush[0], row.brush[1], row.brush[2]))
+    EXPECT_EQ(colours.brush, PackRgb(row.brush[0], row.brush[1], row.brush[2]))
         << "band " << row.band << " shade " << row.shade;
   }
 }
@@ -88,9 +88,9 @@ TEST(ChooseSpot, LeftQuarterIsAlwaysYellowAndRightQuarterAlwaysCyan) {
     for (int shade = 0; shade < SPOT_SHADES; ++shade) {
       const Spot spot = ChooseSpot(area, {x, 5, 100, shade});
       if (x < area.width / 4) {
-        ASSERT_EQ(spot.colours.pen, MakeColorRef(255, 255, 0)) << x;
+        ASSERT_EQ(spot.colours.pen, PackRgb(255, 255, 0)) << x;
       } else if (x >= 3 * area.width / 4) {
-        ASSERT_EQ(spot.colours.pen, MakeColorRef(0, 255, 255)) << x;
+        ASSERT_EQ(spot.colours.pen, PackRgb(0, 255, 255)) << x;
       }
     }
   }
@@ -113,7 +113,7 @@ TEST(DrawSpotNumbers, TakesExactlyFourNumbersInOrderAndNoneForAnEmptyArea) {
   EXPECT_EQ(random.Next(), reference.Next());
 }
 
-TEST(DropSpot, DrawsTheDiscAtFullStrengthThenBlendsItAtHalf) {
+TEST(DropSpot, DrawsTheSpotAtFullStrengthThenBlendsItAtHalf) {
   const Size area{96, 48};
   Surface canvas = MakeSurface(area);
   FillRandom(canvas.View(), 9);
@@ -126,16 +126,14 @@ TEST(DropSpot, DrawsTheDiscAtFullStrengthThenBlendsItAtHalf) {
   ASSERT_TRUE(spot.has_value());
   EXPECT_EQ(*spot, ChooseSpot(area, *DrawSpotNumbers(area, same)));
 
-  // The disc as drawn on its own over the old canvas, blended at 128, is what the canvas shows.
-  Surface disc = CopyOf(before.ConstView());
-  DrawEllipse(disc.View(), spot->box,
-              {PixelFromColorRef(spot->colours.pen), SPOT_PEN_WIDTH,
-               PixelFromColorRef(spot->colours.brush)});
+  // The spot as drawn on its own over the old canvas, blended at 128, is what the canvas shows.
+  Surface drawn = CopyOf(before.ConstView());
+  DrawEllipse(drawn.View(), spot->box, {spot->colours.pen, SPOT_PEN_WIDTH, spot->colours.brush});
   int changed = 0;
   for (int y = 0; y < area.height; ++y) {
     for (int x = 0; x < area.width; ++x) {
       const Pixel expected =
-          BlendPixel(disc.View().At(x, y), before.View().At(x, y), SPOT_BLEND_ALPHA);
+          BlendPixel(drawn.View().At(x, y), before.View().At(x, y), SPOT_BLEND_ALPHA);
       ASSERT_EQ(canvas.View().At(x, y), expected) << x << "," << y;
       changed += canvas.View().At(x, y) != before.View().At(x, y);
     }
@@ -143,7 +141,7 @@ TEST(DropSpot, DrawsTheDiscAtFullStrengthThenBlendsItAtHalf) {
   EXPECT_GT(changed, 20);
 }
 
-TEST(DropSpot, DiscAtTheEdgeIsClippedAndStillBlended) {
+TEST(DropSpot, SpotAtTheEdgeIsClippedAndStillBlended) {
   const Size area{200, 120};
   Surface canvas = MakeSurface(area);
   Surface frameImage = MakeSurface(area);
@@ -163,7 +161,7 @@ TEST(DropSpot, DiscAtTheEdgeIsClippedAndStillBlended) {
   ASSERT_LT(spot->box.left, 0);
   ASSERT_GT(spot->box.bottom, area.height);
   const Pixel centre = canvas.View().At(spot->centre.x, spot->centre.y);
-  EXPECT_EQ(centre, BlendPixel(PixelFromColorRef(spot->colours.brush), PIXEL_BLACK, 128));
+  EXPECT_EQ(centre, BlendPixel(spot->colours.brush, PIXEL_BLACK, 128));
 }
 
 TEST(DropSpot, EmptyAreaDrawsNothingAndTakesNoNumber) {

@@ -97,7 +97,7 @@ TEST(Cli, SameSeedGivesIdenticalFilesAndAnotherSeedDifferentPixels) {
   EXPECT_NE(ReadPng(work / "a.png").pixels, ReadPng(work / "c.png").pixels);
 }
 
-TEST(Cli, NoSpotsOnBlackStaysBlackAndLogsNoDisc) {
+TEST(Cli, NoSpotsOnBlackStaysBlackAndLogsNoSpot) {
   const auto work = FreshTestDir();
   const ProcessResult result = RunRenderer({"--size", "40x20", "--frames", "20", "--no-spots",
                                             "--spots-log", "spots.jsonl", "--output", "o.png"},

@@ -31,20 +31,20 @@ bool IsBlack(glow::ConstSurfaceView view) {
   return true;
 }
 
-TEST(Renderer, FrameOneOfABlackStartIsBlackAndItsDiscShowsInFrameTwoOnly) {
+TEST(Renderer, FrameOneOfABlackStartIsBlackAndItsSpotShowsInFrameTwoOnly) {
   Renderer renderer;
   ASSERT_TRUE(renderer.Initialise({96, 48}, 2024));
   const RenderedFrame first = renderer.RenderFrame(glow::SpotMode::Drop);
   EXPECT_EQ(first.number, 1u);
   EXPECT_TRUE(IsBlack(first.picture));
   ASSERT_TRUE(first.dropped.has_value());
-  const glow::Spot disc = *first.dropped;
+  const glow::Spot spot = *first.dropped;
 
   const RenderedFrame second = renderer.RenderFrame(glow::SpotMode::Drop);
   EXPECT_EQ(second.number, 2u);
-  EXPECT_NE(second.picture.At(disc.centre.x, disc.centre.y), glow::PIXEL_BLACK);
+  EXPECT_NE(second.picture.At(spot.centre.x, spot.centre.y), glow::PIXEL_BLACK);
   // The disc reaches its box widened by half the pen, and the glow spreads it one pixel further.
-  const glow::Rect reach = disc.box.Inflate(glow::SPOT_PEN_WIDTH / 2 + 2);
+  const glow::Rect reach = spot.box.Inflate(glow::SPOT_PEN_WIDTH / 2 + 2);
   for (int y = 0; y < second.picture.height; ++y) {
     for (int x = 0; x < second.picture.width; ++x) {
       const bool inside = x >= reach.left && x < reach.right && y >= reach.top && y < reach.bottom;
@@ -55,7 +55,7 @@ TEST(Renderer, FrameOneOfABlackStartIsBlackAndItsDiscShowsInFrameTwoOnly) {
   }
 }
 
-TEST(Renderer, NoSpotsDrawsNoDiscAndBlackStaysBlack) {
+TEST(Renderer, NoSpotsDrawsNoSpotAndBlackStaysBlack) {
   Renderer renderer;
   ASSERT_TRUE(renderer.Initialise({31, 17}, 5));
   for (int i = 0; i < 10; ++i) {

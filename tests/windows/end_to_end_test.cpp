@@ -13,6 +13,7 @@
 #include "tests/windows/quorvel_process.h"
 #include "tests/windows/window_capture.h"
 #include "win32/kernel_handle.h"
+#include "windows/main_window_size.h"
 
 namespace {
 
@@ -118,6 +119,13 @@ TEST(EndToEnd, MainWindowHasItsCaptionStylesSizeAndAnimates) {
   const RECT expected = units.ToPixels(0, 0, 439, 199);
   EXPECT_EQ(client.right, expected.right);
   EXPECT_EQ(client.bottom, expected.bottom);
+  // The size the other programs show is derived from the same template and font: the font's
+  // base units (four and eight dialog units) and the client area must be what they assume.
+  const RECT baseUnits = units.ToPixels(0, 0, 4, 8);
+  EXPECT_EQ(baseUnits.right, windows::MAIN_DIALOG_FONT_BASE_UNITS.width);
+  EXPECT_EQ(baseUnits.bottom, windows::MAIN_DIALOG_FONT_BASE_UNITS.height);
+  EXPECT_EQ(client.right, windows::MAIN_CLIENT_SIZE.width);
+  EXPECT_EQ(client.bottom, windows::MAIN_CLIENT_SIZE.height);
 
   ::Sleep(SETTLE_MS);
   EXPECT_TRUE(Animates(main)) << "the client area did not change from frame to frame";

@@ -15,6 +15,7 @@
 #include "win32/gdi.h"
 #include "windows/about_dialog.h"
 #include "windows/glow_dialog.h"
+#include "windows/main_window_size.h"
 #include "windows/resource_ids.h"
 
 namespace {
@@ -207,10 +208,11 @@ TEST_F(GlowDialogTest, TicksRepaintAndEachPaintAdvancesTheAnimation) {
   glow::Size canvasSize;
   RECT client{};
   bool changed = false;
+  bool frameTimerSet = false;
   RunMain(dialog, [&] {
     ::GetClientRect(dialog.Handle(), &client);
     canvasSize = dialog.Animation().Canvas().GetSize();
-    // A second and a half of ticks: discs appear on the black canvas.
+    // A second and a half of ticks: spots appear on the black canvas.
     changed = PumpUntil(
         [&] {
           const glow::SurfaceView canvas = dialog.Animation().Canvas();
@@ -224,11 +226,15 @@ TEST_F(GlowDialogTest, TicksRepaintAndEachPaintAdvancesTheAnimation) {
           return false;
         },
         1500);
+    // The ticks come from the frame timer: it exists under its identifier until killed.
+    frameTimerSet = ::KillTimer(dialog.Handle(), CGlowDialog::FRAME_TIMER_ID) != FALSE;
     ::PostMessageW(dialog.Handle(), WM_COMMAND, IDCANCEL, 0);
   });
   EXPECT_EQ(canvasSize.width, client.right);
   EXPECT_EQ(canvasSize.height, client.bottom);
-  EXPECT_TRUE(changed) << "no disc reached the canvas";
+  EXPECT_EQ(canvasSize, windows::MAIN_CLIENT_SIZE);
+  EXPECT_TRUE(changed) << "no spot reached the canvas";
+  EXPECT_TRUE(frameTimerSet) << "no timer with the frame timer's identifier";
 }
 
 TEST_F(GlowDialogTest, MinimizedPaintWithEmptyClientDrawsIconAndRunsTheFrame) {

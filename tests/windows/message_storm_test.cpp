@@ -13,6 +13,7 @@
 
 #include "tests/windows/quorvel_process.h"
 #include "tests/windows/window_capture.h"
+#include "windows/glow_dialog.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ using e2e::QuorvelProcess;
 
 constexpr const wchar_t* ABOUT_CAPTION = L"关于 Quorvel";
 constexpr WPARAM ABOUT_COMMAND = 0x0010;
-constexpr UINT_PTR FRAME_TIMER_ID = 0;  // the program's frame timer
 constexpr DWORD ANSWER_MS = 5000;
 constexpr DWORD FRAMES_MS = 400;  // four frames
 
@@ -84,7 +84,7 @@ class MessageStorm : public ::testing::Test {
 
 TEST_F(MessageStorm, TimersOfAnyIdentifierOnlyAskForRepaints) {
   std::mt19937_64 random(20261215);
-  std::vector<UINT_PTR> ids = {FRAME_TIMER_ID,
+  std::vector<UINT_PTR> ids = {windows::CGlowDialog::FRAME_TIMER_ID,
                                1,
                                2,
                                0x7FFF,

@@ -4,18 +4,22 @@
 
 namespace e2e {
 
-std::wstring QuorvelPath() {
+std::wstring QuorvelPath(const std::wstring& program) {
   std::vector<wchar_t> buffer(32768);
   const DWORD length =
       ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
   std::wstring path(buffer.data(), length);
   path.erase(path.find_last_of(L"\\/") + 1);
-  return path + L"quorvel.exe";
+  return path + program;
 }
 
-QuorvelProcess::QuorvelProcess() {
-  std::wstring path = QuorvelPath();
+QuorvelProcess::QuorvelProcess(const std::wstring& program, const std::wstring& arguments,
+                               StartWait wait) {
+  std::wstring path = QuorvelPath(program);
   std::wstring commandLine = L"\"" + path + L"\"";
+  if (!arguments.empty()) {
+    commandLine += L" " + arguments;
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -27,7 +31,9 @@ QuorvelProcess::QuorvelProcess() {
   m_thread = win32::KernelHandle(started.hThread);
   m_processId = started.dwProcessId;
   m_threadId = started.dwThreadId;
-  ::WaitForInputIdle(m_process.Get(), 10000);
+  if (wait == StartWait::ForInputIdle) {
+    ::WaitForInputIdle(m_process.Get(), 10000);
+  }
 }
 
 QuorvelProcess::~QuorvelProcess() {
@@ -121,6 +127,32 @@ DWORD QuorvelProcess::ExitCode() const {
   DWORD code = STILL_ACTIVE;
   ::GetExitCodeProcess(m_process.Get(), &code);
   return code;
+}
+
+namespace {
+
+double Milliseconds(FILETIME time) {
+  return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                             time.dwLowDateTime) /
+         10000.0;
+}
+
+}  // namespace
+
+double QuorvelProcess::LifetimeMs() const {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!m_process || !::GetProcessTimes(m_process.Get(), &created, &exited, &kernel, &user)) {
+    return -1;
+  }
+  return Milliseconds(exited) - Milliseconds(created);
+}
+
+double QuorvelProcess::CpuMs() const {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!m_process || !::GetProcessTimes(m_process.Get(), &created, &exited, &kernel, &user)) {
+    return -1;
+  }
+  return Milliseconds(kernel) + Milliseconds(user);
 }
 
 bool Answers(HWND window, DWORD ms) {

@@ -11,11 +11,17 @@
 
 namespace e2e {
 
-// Starts quorvel.exe from the folder the test program is in; ends it, if it still runs, when
-// the object goes.
+// Whether starting a program waits until it first waits for input. Not for a program that talks
+// to a window of the test's own thread before it is idle: the test must pump messages meanwhile.
+enum class StartWait { ForInputIdle, No };
+
+// Starts quorvel.exe (or `program`, with `arguments`) from the folder the test program is in;
+// ends it, if it still runs, when the object goes.
 class QuorvelProcess {
  public:
-  QuorvelProcess();
+  QuorvelProcess() : QuorvelProcess(L"quorvel.exe", L"") {}
+  QuorvelProcess(const std::wstring& program, const std::wstring& arguments,
+                 StartWait wait = StartWait::ForInputIdle);
   ~QuorvelProcess();
   QuorvelProcess(const QuorvelProcess&) = delete;
   QuorvelProcess& operator=(const QuorvelProcess&) = delete;
@@ -43,6 +49,10 @@ class QuorvelProcess {
   // Waits up to `ms` for the process to end; true when it has.
   bool WaitForExit(DWORD ms) const;
   DWORD ExitCode() const;
+  // How long the process ran, from its creation to its end, as the system timed it; its CPU
+  // time so far. Both in milliseconds, -1 when they cannot be read.
+  double LifetimeMs() const;
+  double CpuMs() const;
 
  private:
   win32::KernelHandle m_process;
@@ -51,8 +61,8 @@ class QuorvelProcess {
   DWORD m_threadId = 0;
 };
 
-// The full path of quorvel.exe beside the test program.
-std::wstring QuorvelPath();
+// The full path of quorvel.exe (or `program`) beside the test program.
+std::wstring QuorvelPath(const std::wstring& program = L"quorvel.exe");
 
 // True when `window`'s thread handles a sent WM_NULL within `ms`.
 bool Answers(HWND window, DWORD ms);

@@ -3,9 +3,11 @@
 //
 //   quorvel-icons --ico windows/quorvel.ico                 the Windows icon group (nine images)
 //   quorvel-icons --png-dir DIR [--png-sizes 16,32]     hicolor PNGs: DIR/NxN/apps/NAME.png
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -90,8 +92,11 @@ std::string UsageText() {
   return text;
 }
 
+// The renderer's rules: "--opt value" or "--opt=value"; an option given twice, a value that is
+// empty or missing, and a following option taken for a value are refused, not guessed at.
 Options Parse(std::span<const std::string_view> arguments) {
   Options options;
+  bool seen[std::size(OPTIONS)] = {};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     std::optional<std::string_view> value;
@@ -99,15 +104,17 @@ Options Parse(std::span<const std::string_view> arguments) {
       value = argument.substr(equals + 1);
       argument = argument.substr(0, equals);
     }
-    const OptionRow* row = nullptr;
-    for (const OptionRow& option : OPTIONS) {
-      if (option.name == argument) {
-        row = &option;
-      }
-    }
-    if (row == nullptr) {
+    const auto row =
+        std::find_if(std::begin(OPTIONS), std::end(OPTIONS),
+                     [argument](const OptionRow& option) { return option.name == argument; });
+    if (row == std::end(OPTIONS)) {
       throw UsageError("unknown option '" + std::string(argument) + "' (see --help)");
     }
+    bool& given = seen[row - std::begin(OPTIONS)];
+    if (given) {
+      throw UsageError(std::string(argument) + " is given more than once");
+    }
+    given = true;
     if (row->valueName.empty()) {
       if (value) {
         throw UsageError(std::string(argument) + " takes no value");
@@ -116,10 +123,14 @@ Options Parse(std::span<const std::string_view> arguments) {
       continue;
     }
     if (!value) {
-      if (i + 1 >= arguments.size()) {
+      if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
         throw UsageError(std::string(argument) + " wants a value: " + std::string(row->valueName));
       }
       value = arguments[++i];
+    }
+    if (value->empty()) {
+      throw UsageError(std::string(argument) + " wants a value: " + std::string(row->valueName) +
+                       ", got an empty one");
     }
     row->apply(options, *value);
   }

@@ -1,0 +1,14 @@
+# Checks that the portable ZIP holds exactly the two programs and the README, at its top.
+#   cmake -DZIP=quorvel-1.0.0.1-win64.zip -P check_zip.cmake
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot read ${ZIP}")
+endif()
+string(REGEX REPLACE "\n$" "" listing "${listing}")
+string(REPLACE "\n" ";" files "${listing}")
+list(SORT files)
+set(expected README.md quorvel.exe quorvel.scr)
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "${ZIP} holds '${files}', expected '${expected}'")
+endif()

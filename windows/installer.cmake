@@ -1,0 +1,38 @@
+# The installer and the portable ZIP, both from one CPack run in the mingw build tree:
+#   cpack --config CPackConfig.cmake   ->  quorvel-1.0.0.1-win64.exe and quorvel-1.0.0.1-win64.zip
+# The installer is made by CPack's NSIS generator with Debian's makensis, as a 64-bit (amd64)
+# installer: it runs where the programs run, and under a 64-bit-only Wine.
+
+install(TARGETS quorvel quorvel_scr RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+set(CPACK_GENERATOR "NSIS;ZIP")
+set(CPACK_PACKAGE_NAME "Quorvel")
+set(CPACK_PACKAGE_VENDOR "Quorvel")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_FILE_NAME "quorvel-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvel")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quorvel")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# The ZIP holds the programs and the README at its top, with no folder around them.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# The packaged programs without their debug information.
+set(CPACK_STRIP_FILES ON)
+
+# makensis takes the target from the script, ahead of the template's sections.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_PACKAGE_NAME "Quorvel")
+set(CPACK_NSIS_DISPLAY_NAME "Quorvel")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_MUI_ICON "${CMAKE_CURRENT_SOURCE_DIR}/quorvel.ico")
+set(CPACK_NSIS_MUI_UNIICON "${CMAKE_CURRENT_SOURCE_DIR}/quorvel.ico")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "quorvel.exe")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The Start-menu shortcut to quorvel.exe (the programs sit at the top of the program folder).
+set(CPACK_PACKAGE_EXECUTABLES "quorvel" "Quorvel")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+# The screen saver also goes where the Screen Saver Settings list looks: the system folder.
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "CopyFiles /SILENT \\\"$INSTDIR\\\\quorvel.scr\\\" \\\"$SYSDIR\\\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete \\\"$SYSDIR\\\\quorvel.scr\\\"")
+
+include(CPack)
