@@ -69,9 +69,8 @@ struct Encoder {
 std::function<void(const Frames&, std::FILE*)> Video(const char* extension,
                                                      render::VideoCodec codec) {
   return [extension, codec](const Frames& frames, std::FILE* file) {
-    const render::VideoSettings settings{render::FindVideoContainer(extension), codec,
-                                         frames.size, render::DEFAULT_FRAME_RATE,
-                                         render::DEFAULT_VIDEO_QUALITY};
+    const render::VideoSettings settings{render::FindVideoContainer(extension), codec, frames.size,
+                                         render::DEFAULT_FRAME_RATE, render::DEFAULT_VIDEO_QUALITY};
     render::VideoWriter writer(file, "bench", settings);
     for (std::size_t i = 0; i < frames.pictures.size(); ++i) {
       writer.AddFrame(frames.View(i));
