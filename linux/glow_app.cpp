@@ -5,22 +5,24 @@
 
 namespace linux {
 
-CGlowApp::CGlowApp(gint64 started)
+CGlowApp::CGlowApp(gint64 started, PictureMode startMode)
     : m_app(
           GObjectRef<GtkApplication>::Adopt(gtk_application_new(APP_ID, G_APPLICATION_NON_UNIQUE))),
-      m_started(started) {
+      m_started(started),
+      m_startMode(startMode) {
   g_signal_connect(m_app.Get(), "activate", G_CALLBACK(&CGlowApp::OnActivate), this);
 }
 
 int CGlowApp::Run(const char* programName) {
-  // The program reads no command line, like the Windows one: only its name goes on.
+  // main has read the command line already: only the program's name goes on.
   char* argv[] = {const_cast<char*>(programName), nullptr};
   return g_application_run(G_APPLICATION(m_app.Get()), 1, argv);
 }
 
 void CGlowApp::OnActivate(GApplication* app, gpointer self) {
   RunGuarded("activate", [&] {
-    CGlowWindow::Create(GTK_APPLICATION(app), static_cast<CGlowApp*>(self)->m_started);
+    const auto* const application = static_cast<CGlowApp*>(self);
+    CGlowWindow::Create(GTK_APPLICATION(app), application->m_started, application->m_startMode);
   });
 }
 

@@ -5,13 +5,14 @@
 
 #include <gtk/gtk.h>
 
+#include "linux/glow_picture.h"
 #include "linux/gtk_handle.h"
 
 namespace linux {
 
 class CGlowApp {
  public:
-  explicit CGlowApp(gint64 started);
+  CGlowApp(gint64 started, PictureMode startMode);
 
   // Runs the application until its window closes; returns the process's exit status.
   int Run(const char* programName);
@@ -23,6 +24,7 @@ class CGlowApp {
 
   GObjectRef<GtkApplication> m_app;
   gint64 m_started;
+  PictureMode m_startMode;
 };
 
 }  // namespace linux

@@ -1,6 +1,7 @@
 // The picture area of the main window: a GtkDrawingArea of the main window's client size that
 // hosts the frame cycle. A 100 ms timer only asks for a redraw; every draw runs one frame (glow,
-// present, drop), so ticks that arrive before the draw collapse into one frame.
+// present, drop), so ticks that arrive before the draw collapse into one frame. In full screen
+// the area fills the monitor and the canvas follows it in device pixels.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -13,13 +14,19 @@
 
 namespace linux {
 
+enum class PictureMode {
+  Window,      // the Windows client size, 768 x 348
+  FullScreen,  // whatever the window gives, in device pixels
+};
+
 class CGlowPicture {
  public:
   // The main window's client size, the same as the Windows program's.
   static constexpr glow::Size CLIENT_SIZE = windows::MAIN_CLIENT_SIZE;
 
   // `started` is the process's start on the monotonic clock, for the first-frame log line.
-  explicit CGlowPicture(gint64 started);
+  // `allocate` makes the picture's memory; tests replace it to refuse.
+  explicit CGlowPicture(gint64 started, glow::AllocateFn allocate = glow::AllocateAligned);
   ~CGlowPicture();
   CGlowPicture(const CGlowPicture&) = delete;
   CGlowPicture& operator=(const CGlowPicture&) = delete;
@@ -30,6 +37,10 @@ class CGlowPicture {
   // Returns false, drawing nothing, when the surfaces cannot be made.
   bool Start(std::uint32_t seed);
 
+  // The canvas follows the mode from the next frame on; the picture goes on, centred.
+  void SetMode(PictureMode mode);
+  PictureMode Mode() const { return m_mode; }
+
   std::uint64_t FramesDrawn() const { return m_framesDrawn; }
   const glow::FrameCycle& Cycle() const { return m_cycle; }
 
@@ -37,12 +48,15 @@ class CGlowPicture {
   static void OnDraw(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer self);
   static gboolean OnTick(gpointer self);
   void DrawFrame(cairo_t* cr, glow::Size area);
+  // The size the canvas should have for a draw of `area` (logical pixels).
+  glow::Size CanvasSizeFor(glow::Size area) const;
 
   GObjectRef<GtkWidget> m_area;
   glow::FrameCycle m_cycle;
   SourceId m_timer;
   gint64 m_started;
   std::uint64_t m_framesDrawn = 0;
+  PictureMode m_mode = PictureMode::Window;
 };
 
 }  // namespace linux

@@ -4,6 +4,7 @@
 
 #include "glow/random.h"
 #include "linux/about_dialog.h"
+#include "linux/resource_error.h"
 #include "linux/texts.h"
 #include "linux/window_keys.h"
 
@@ -11,14 +12,39 @@ namespace linux {
 namespace {
 
 constexpr const char* OBJECT_KEY = "quorvel-glow-window";
+constexpr const char* WINDOW_CSS_CLASS = "quorvel-main";
+
+// Without a compositor GTK draws a solid frame inside the window; in full screen the picture
+// takes that space too, so that it covers the whole monitor.
+void FrameNothingInFullScreen(GtkWidget* window) {
+  static GtkCssProvider* const provider = [] {
+    GtkCssProvider* const css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        css, "window.quorvel-main.fullscreen { padding: 0; border-width: 0; box-shadow: none; }",
+        -1);
+    return css;
+  }();
+  gtk_widget_add_css_class(window, WINDOW_CSS_CLASS);
+  gtk_style_context_add_provider_for_display(gtk_widget_get_display(window),
+                                             GTK_STYLE_PROVIDER(provider),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
 
 }  // namespace
 
-CGlowWindow* CGlowWindow::Create(GtkApplication* app, gint64 started) {
-  auto* const self = new CGlowWindow(app, started);
+CGlowWindow* CGlowWindow::Create(GtkApplication* app, gint64 started, PictureMode startMode,
+                                 glow::AllocateFn allocate) {
+  auto* const self = new CGlowWindow(app, started, allocate);
+  if (startMode == PictureMode::FullScreen) {
+    self->ToggleFullScreen();
+  }
   gtk_window_present(self->m_window);
-  // The frame cycle starts once the window is set up, as at the end of OnInitDialog.
-  self->m_picture.Start(glow::SeedFromClock());
+  // The frame cycle starts once the window is set up, as at the end of OnInitDialog. Without
+  // its surfaces the window says so, as the Windows program does, instead of staying blank.
+  if (!self->m_picture.Start(glow::SeedFromClock())) {
+    self->m_resourceError = ShowResourceErrorMessage(self->m_window);
+    g_object_weak_ref(G_OBJECT(self->m_resourceError), &CGlowWindow::OnResourceErrorGone, self);
+  }
   return self;
 }
 
@@ -26,15 +52,18 @@ CGlowWindow* CGlowWindow::FromWidget(GtkWidget* window) {
   return static_cast<CGlowWindow*>(g_object_get_data(G_OBJECT(window), OBJECT_KEY));
 }
 
-CGlowWindow::CGlowWindow(GtkApplication* app, gint64 started)
-    : m_window(GTK_WINDOW(gtk_application_window_new(app))), m_picture(started) {
+CGlowWindow::CGlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate)
+    : m_window(GTK_WINDOW(gtk_application_window_new(app))), m_picture(started, allocate) {
   gtk_window_set_title(m_window, MAIN_TITLE);
   gtk_window_set_resizable(m_window, FALSE);
   gtk_window_set_icon_name(m_window, APP_ID);
+  FrameNothingInFullScreen(GTK_WIDGET(m_window));
   gtk_window_set_child(m_window, m_picture.Widget());
   gtk_window_set_focus(m_window, m_picture.Widget());
 
   const auto menu = GObjectRef<GMenu>::Adopt(g_menu_new());
+  const std::string fullScreenLabel = GtkMnemonicFromWindows(FULLSCREEN_ITEM_TEXT);
+  g_menu_append(menu.Get(), fullScreenLabel.c_str(), "win.fullscreen");
   const std::string label = GtkMnemonicFromWindows(ABOUT_ITEM_TEXT);
   g_menu_append(menu.Get(), label.c_str(), "win.about");
   m_menu = GObjectRef<GMenuModel>::Hold(G_MENU_MODEL(menu.Get()));
@@ -43,12 +72,19 @@ CGlowWindow::CGlowWindow(GtkApplication* app, gint64 started)
   AddActions();
   AddShortcuts();
   AddContextMenu();
+  WatchPointer();
 
   g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, this);
   g_signal_connect(m_window, "destroy", G_CALLBACK(&CGlowWindow::OnDestroy), this);
+  g_signal_connect(m_window, "notify::fullscreened", G_CALLBACK(&CGlowWindow::OnFullScreenChanged),
+                   this);
 }
 
 CGlowWindow::~CGlowWindow() {
+  g_signal_handlers_disconnect_by_data(m_window, this);
+  if (m_resourceError != nullptr) {
+    g_object_weak_unref(G_OBJECT(m_resourceError), &CGlowWindow::OnResourceErrorGone, this);
+  }
   g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, nullptr);
   if (m_contextMenu != nullptr) {
     gtk_widget_unparent(m_contextMenu);
@@ -74,12 +110,17 @@ void CGlowWindow::AddActions() {
   const auto about = GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("about", nullptr));
   g_signal_connect(about.Get(), "activate", G_CALLBACK(&CGlowWindow::OnAbout), this);
   g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(about.Get()));
+  const auto fullScreen =
+      GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("fullscreen", nullptr));
+  g_signal_connect(fullScreen.Get(), "activate", G_CALLBACK(&CGlowWindow::OnFullScreen), this);
+  g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(fullScreen.Get()));
 }
 
 void CGlowWindow::AddShortcuts() {
   GtkEventController* const keys = gtk_shortcut_controller_new();
   GtkShortcutController* const shortcuts = GTK_SHORTCUT_CONTROLLER(keys);
-  AddKey(shortcuts, GDK_KEY_Escape, &CloseWindowOnKey);
+  AddKey(shortcuts, GDK_KEY_Escape, &EscapeOnKey);
+  AddKey(shortcuts, GDK_KEY_F11, &ToggleFullScreenOnKey);
   AddKey(shortcuts, GDK_KEY_Return, &CloseWindowOnKey);
   AddKey(shortcuts, GDK_KEY_KP_Enter, &CloseWindowOnKey);
   AddKey(shortcuts, GDK_KEY_F1, &OpenHelpOnKey);
@@ -96,6 +137,95 @@ void CGlowWindow::AddContextMenu() {
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), GDK_BUTTON_SECONDARY);
   g_signal_connect(click, "pressed", G_CALLBACK(&CGlowWindow::OnPictureClicked), this);
   gtk_widget_add_controller(m_picture.Widget(), GTK_EVENT_CONTROLLER(click));
+}
+
+void CGlowWindow::WatchPointer() {
+  GtkEventController* const motion = gtk_event_controller_motion_new();
+  g_signal_connect(motion, "motion", G_CALLBACK(&CGlowWindow::OnPointerMoved), this);
+  gtk_widget_add_controller(m_picture.Widget(), motion);
+}
+
+void CGlowWindow::ToggleFullScreen() {
+  if (gtk_window_is_fullscreen(m_window)) {
+    gtk_window_unfullscreen(m_window);
+    return;
+  }
+  // Window managers refuse full screen to a window whose size hints fix its size. The picture
+  // follows once the window manager has made the window full screen.
+  gtk_window_set_resizable(m_window, TRUE);
+  gtk_window_fullscreen(m_window);
+}
+
+void CGlowWindow::Escape() {
+  if (gtk_window_is_fullscreen(m_window)) {
+    gtk_window_unfullscreen(m_window);
+  } else {
+    gtk_window_close(m_window);
+  }
+}
+
+// Follows what the window manager did, whoever asked for it.
+void CGlowWindow::FollowFullScreen() {
+  if (gtk_window_is_fullscreen(m_window)) {
+    m_picture.SetMode(PictureMode::FullScreen);
+    m_pointerTimer = SourceId(g_timeout_add(POINTER_IDLE_MS, &CGlowWindow::OnPointerIdle, this));
+    return;
+  }
+  // Out of full screen, exactly the window of before: fixed size, picture at the client size.
+  m_picture.SetMode(PictureMode::Window);
+  gtk_window_set_resizable(m_window, FALSE);
+  gtk_window_set_default_size(m_window, -1, -1);
+  ShowPointer();
+}
+
+void CGlowWindow::ShowPointer() {
+  m_pointerTimer.Reset();
+  if (m_pointerHidden) {
+    gtk_widget_set_cursor(m_picture.Widget(), nullptr);
+    m_pointerHidden = false;
+  }
+}
+
+void CGlowWindow::OnFullScreen(GSimpleAction*, GVariant*, gpointer self) {
+  RunGuarded("full screen", [&] { static_cast<CGlowWindow*>(self)->ToggleFullScreen(); });
+}
+
+void CGlowWindow::OnFullScreenChanged(GObject*, GParamSpec*, gpointer self) {
+  RunGuarded("full screen", [&] { static_cast<CGlowWindow*>(self)->FollowFullScreen(); });
+}
+
+void CGlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, gpointer self) {
+  RunGuarded("pointer", [&] {
+    auto* const window = static_cast<CGlowWindow*>(self);
+    // Crossings and cursor changes report motion too; only a new position counts.
+    if (x == window->m_lastPointerX && y == window->m_lastPointerY) {
+      return;
+    }
+    window->m_lastPointerX = x;
+    window->m_lastPointerY = y;
+    window->ShowPointer();
+    if (gtk_window_is_fullscreen(window->m_window)) {
+      window->m_pointerTimer =
+          SourceId(g_timeout_add(POINTER_IDLE_MS, &CGlowWindow::OnPointerIdle, self));
+    }
+  });
+}
+
+gboolean CGlowWindow::OnPointerIdle(gpointer self) {
+  RunGuarded("pointer", [&] {
+    auto* const window = static_cast<CGlowWindow*>(self);
+    // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
+    static_cast<void>(window->m_pointerTimer.Release());
+    if (gtk_window_is_fullscreen(window->m_window)) {
+      gtk_widget_set_cursor_from_name(window->m_picture.Widget(), "none");
+      window->m_pointerHidden = true;
+    }
+  });
+  return G_SOURCE_REMOVE;
+}
+
+void CGlowWindow::OnResourceErrorGone(gpointer self, GObject*) {
+  static_cast<CGlowWindow*>(self)->m_resourceError = nullptr;
 }
 
 void CGlowWindow::OnDestroy(GtkWidget*, gpointer self) {

@@ -1,6 +1,8 @@
 // The main window: titled "Quorvel", not resizable, its picture area the Windows client size.
-// A menu button in the header bar and a right-click in the picture offer "关于 Quorvel(_A)...";
-// Enter, Esc and the close button close the window; F1 opens the manual page.
+// A menu button in the header bar and a right-click in the picture offer "全屏(_F)" and
+// "关于 Quorvel(_A)..."; Enter, Esc and the close button close the window; F1 opens the manual
+// page. F11 and the menu item toggle full screen, where the picture fills the monitor, the
+// pointer hides after two idle seconds, and Esc leaves full screen.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -14,7 +16,10 @@ class CGlowWindow {
  public:
   // Builds and shows the window for `app`. The object lives as long as the window: it is
   // deleted when GTK destroys the window.
-  static CGlowWindow* Create(GtkApplication* app, gint64 started);
+  // `allocate` makes the picture's memory; tests replace it to refuse.
+  static CGlowWindow* Create(GtkApplication* app, gint64 started,
+                             PictureMode startMode = PictureMode::Window,
+                             glow::AllocateFn allocate = glow::AllocateAligned);
 
   // The object of a window made by Create, or nullptr for any other widget.
   static CGlowWindow* FromWidget(GtkWidget* window);
@@ -24,21 +29,40 @@ class CGlowWindow {
   GMenuModel* Menu() const { return m_menu.Get(); }
   GtkWidget* MenuButton() const { return m_menuButton; }
   GtkWidget* ContextMenu() const { return m_contextMenu; }
+  bool PointerHidden() const { return m_pointerHidden; }
+  // The "A required resource was unavailable." message, while it is shown.
+  GtkWidget* ResourceErrorMessage() const { return m_resourceError; }
+
+  // Full screen on or off; the window follows once the window manager has done it.
+  void ToggleFullScreen();
+  // Esc: leaves full screen, or closes the window.
+  void Escape();
+
+  // How long the pointer may rest over the full-screen picture before it hides.
+  static constexpr guint POINTER_IDLE_MS = 2000;
 
   CGlowWindow(const CGlowWindow&) = delete;
   CGlowWindow& operator=(const CGlowWindow&) = delete;
 
  private:
-  CGlowWindow(GtkApplication* app, gint64 started);
+  CGlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate);
   ~CGlowWindow();
 
   void BuildTitleBar();
   void AddActions();
   void AddShortcuts();
   void AddContextMenu();
+  void WatchPointer();
+  void FollowFullScreen();
+  void ShowPointer();
 
   static void OnDestroy(GtkWidget* window, gpointer self);
   static void OnAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
+  static void OnFullScreen(GSimpleAction* action, GVariant* parameter, gpointer self);
+  static void OnFullScreenChanged(GObject* window, GParamSpec* property, gpointer self);
+  static void OnPointerMoved(GtkEventControllerMotion* motion, double x, double y, gpointer self);
+  static gboolean OnPointerIdle(gpointer self);
+  static void OnResourceErrorGone(gpointer self, GObject* message);
   static void OnPictureClicked(GtkGestureClick* gesture, int presses, double x, double y,
                                gpointer self);
 
@@ -47,6 +71,11 @@ class CGlowWindow {
   GObjectRef<GMenuModel> m_menu;
   GtkWidget* m_menuButton = nullptr;
   GtkWidget* m_contextMenu = nullptr;  // a popover parented to the picture
+  SourceId m_pointerTimer;
+  bool m_pointerHidden = false;
+  double m_lastPointerX = -1;
+  double m_lastPointerY = -1;
+  GtkWidget* m_resourceError = nullptr;  // weak: cleared when the message goes
 };
 
 }  // namespace linux

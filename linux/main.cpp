@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
+#include "linux/command_line.h"
 #include "linux/glow_app.h"
 #include "linux/gtk_handle.h"
 #include "linux/software_rendering.h"
@@ -44,6 +47,24 @@ linux::GObjectRef<GDBusConnection> ConnectSessionBus() {
 
 int main(int argc, char** argv) {
   const gint64 started = g_get_monotonic_time();
+  // Read before any display is opened, so that --help and --version answer anywhere.
+  linux::ProgramCommand command;
+  try {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    command = linux::ParseProgramCommandLine(arguments);
+  } catch (const linux::CommandLineError& error) {
+    std::fprintf(stderr, "quorvel: %s\n", error.what());
+    return 2;
+  }
+  if (command.action == linux::ProgramAction::ShowHelp) {
+    std::fputs(linux::ProgramUsageText().c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+  if (command.action == linux::ProgramAction::ShowVersion) {
+    std::fputs(linux::ProgramVersionText().c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+
   g_set_application_name(linux::APP_NAME);
   const bool software = linux::PreferSoftwareRendererWithoutGpu();
   if (!gtk_init_check()) {
@@ -55,6 +76,6 @@ int main(int argc, char** argv) {
   }
   const linux::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
   gtk_window_set_default_icon_name(linux::APP_ID);
-  linux::CGlowApp app(started);
+  linux::CGlowApp app(started, command.startMode);
   return app.Run(argc > 0 ? argv[0] : "quorvel");
 }

@@ -1,5 +1,7 @@
 #include "linux/window_keys.h"
 
+#include "linux/glow_window.h"
+#include "linux/gtk_handle.h"
 #include "linux/help.h"
 
 namespace linux {
@@ -11,6 +13,26 @@ gboolean CloseWindowOnKey(GtkWidget* widget, GVariant*, gpointer) {
 
 gboolean OpenHelpOnKey(GtkWidget* widget, GVariant*, gpointer) {
   ShowHelp(GTK_WINDOW(widget));
+  return TRUE;
+}
+
+gboolean ToggleFullScreenOnKey(GtkWidget* widget, GVariant*, gpointer) {
+  RunGuarded("F11", [&] {
+    if (CGlowWindow* const window = CGlowWindow::FromWidget(widget)) {
+      window->ToggleFullScreen();
+    }
+  });
+  return TRUE;
+}
+
+gboolean EscapeOnKey(GtkWidget* widget, GVariant*, gpointer) {
+  RunGuarded("Esc", [&] {
+    if (CGlowWindow* const window = CGlowWindow::FromWidget(widget)) {
+      window->Escape();
+    } else {
+      gtk_window_close(GTK_WINDOW(widget));
+    }
+  });
   return TRUE;
 }
 

@@ -8,6 +8,9 @@ namespace linux {
 
 gboolean CloseWindowOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
 gboolean OpenHelpOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
+// The main window's own keys: F11 toggles full screen; Esc leaves it, or closes the window.
+gboolean ToggleFullScreenOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
+gboolean EscapeOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
 
 // Binds `keyval`, without modifiers, to `action`.
 void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action);

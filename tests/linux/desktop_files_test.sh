@@ -19,13 +19,13 @@ validate_metainfo() {
   appstreamcli validate --no-net --explain "$1" || fail "appstreamcli validate: $1"
 }
 validate_man() {
-  # groff's warnings (-ww) must be silent, and man must render the page.
-  local warnings
+  # groff's warnings (-ww) must be silent, and man must render the page with its `phrase`.
+  local phrase="${2:-watch a glow of random discs}" warnings
   warnings="$(groff -K utf8 -T utf8 -man -ww -z "$1" 2>&1)"
   [ -z "$warnings" ] || fail "groff warnings for $1: $warnings"
   local page
   page="$(MANWIDTH=80 man -l "$1" 2>&1)"
-  grep -q "watch a glow of random discs" <<<"$page" || fail "man cannot render $1: $page"
+  grep -q "$phrase" <<<"$page" || fail "man cannot render $1: $page"
 }
 
 # Every file the installed tree must hold, relative to the prefix.
@@ -37,6 +37,50 @@ expected_files() {
   for size in $icon_sizes; do
     echo share/icons/hicolor/${size}x${size}/apps/$app_id.png
   done
+  # The XScreenSaver hack, where Debian's xscreensaver packages keep theirs.
+  echo libexec/xscreensaver/quorvel-saver
+  echo share/xscreensaver/config/quorvel-saver.xml
+  echo share/man/man6/quorvel-saver.6
+}
+saver_phrase="a glow of random discs, as an XScreenSaver hack"
+
+# The hack's settings file, as the XScreenSaver settings dialog reads it: well-formed, named
+# after the program, only elements the format has, numbers whose default lies in their range,
+# and every argument it can give accepted by the program itself.
+validate_saver_settings() {
+  local xml="$1" saver="$2"
+  xmllint --noout "$xml" || fail "not well-formed: $xml"
+  [ "$(xmllint --xpath 'name(/*)' "$xml")" = screensaver ] || fail "root is not <screensaver>"
+  [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = quorvel-saver ] ||
+    fail "the settings file does not name quorvel-saver"
+  [ -n "$(xmllint --xpath 'string(/screensaver/@_label)' "$xml")" ] || fail "no _label"
+  local element
+  for element in $(xmllint --xpath '//*' "$xml" | grep -o '<[A-Za-z_-]*' | tr -d '<' | sort -u); do
+    case "$element" in
+      screensaver | command | number | boolean | select | option | string | file | hgroup | \
+        vgroup | _description | xscreensaver-updater | video) ;;
+      *) fail "element <$element> is not part of the settings format" ;;
+    esac
+  done
+  local count index low high default arg value
+  count="$(xmllint --xpath 'count(//number)' "$xml")"
+  for index in $(seq 1 "$count"); do
+    low="$(xmllint --xpath "string((//number)[$index]/@low)" "$xml")"
+    high="$(xmllint --xpath "string((//number)[$index]/@high)" "$xml")"
+    default="$(xmllint --xpath "string((//number)[$index]/@default)" "$xml")"
+    arg="$(xmllint --xpath "string((//number)[$index]/@arg)" "$xml")"
+    [[ "$arg" == *%* ]] || fail "number argument '$arg' has no %"
+    [ "$low" -le "$default" ] && [ "$default" -le "$high" ] ||
+      fail "default $default outside $low..$high for '$arg'"
+    for value in "$low" "$default" "$high"; do
+      "$saver" ${arg//%/$value} --version >/dev/null || fail "quorvel-saver refuses '${arg//%/$value}'"
+    done
+  done
+  for arg in $(xmllint --xpath '//command/@arg | //boolean/@arg-set | //boolean/@arg-unset | //option/@arg-set' "$xml" |
+    grep -o '"[^"]*"' | tr -d '"'); do
+    "$saver" $arg --version >/dev/null || fail "quorvel-saver refuses '$arg'"
+  done
+  echo "settings file: $count numbers, arguments all accepted"
 }
 
 check_icon_sizes() {
@@ -56,6 +100,10 @@ case "$scenario" in
     ;;
   man-page)
     validate_man "$source/linux/data/quorvel.1"
+    validate_man "$source/linux/saver/quorvel-saver.6" "$saver_phrase"
+    ;;
+  saver-settings)
+    validate_saver_settings "$source/linux/saver/quorvel-saver.xml" "$build/linux/saver/quorvel-saver"
     ;;
   install)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
@@ -67,6 +115,10 @@ case "$scenario" in
     validate_desktop "$work/prefix/share/applications/$app_id.desktop"
     validate_metainfo "$work/prefix/share/metainfo/$app_id.metainfo.xml"
     validate_man "$work/prefix/share/man/man1/quorvel.1"
+    validate_man "$work/prefix/share/man/man6/quorvel-saver.6" "$saver_phrase"
+    [ -x "$work/prefix/libexec/xscreensaver/quorvel-saver" ] || fail "quorvel-saver is not executable"
+    validate_saver_settings "$work/prefix/share/xscreensaver/config/quorvel-saver.xml" \
+      "$work/prefix/libexec/xscreensaver/quorvel-saver"
     check_icon_sizes "$work/prefix"
     find "$work/prefix" -type f | sed "s|$work/prefix/||" | sort
     ;;
@@ -83,6 +135,7 @@ case "$scenario" in
     [ "$(dpkg-deb --field "$deb" Package)" = quorvel ] || fail "package name"
     depends="$(dpkg-deb --field "$deb" Depends)"
     grep -q 'libgtk-4-1' <<<"$depends" || fail "no dependency on GTK 4: $depends"
+    grep -q 'libxcb-shm0' <<<"$depends" || fail "no dependency on libxcb-shm0: $depends"
     mkdir "$work/root"
     dpkg-deb --extract "$deb" "$work/root"
     validate_desktop "$work/root/usr/share/applications/$app_id.desktop"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -135,17 +136,24 @@ TEST_F(GlowWindowTest, FramesFollowTheHundredMillisecondTimer) {
       << "frames are drawn more often than the timer asks";
 }
 
-TEST_F(GlowWindowTest, MenuHoldsTheAboutItemWithItsMnemonic) {
+TEST_F(GlowWindowTest, MenuHoldsFullScreenBesideTheAboutItemWithTheirMnemonics) {
   GMenuModel* const menu = m_window->Menu();
-  ASSERT_EQ(g_menu_model_get_n_items(menu), 1);
-  char* label = nullptr;
-  char* action = nullptr;
-  ASSERT_TRUE(g_menu_model_get_item_attribute(menu, 0, G_MENU_ATTRIBUTE_LABEL, "s", &label));
-  ASSERT_TRUE(g_menu_model_get_item_attribute(menu, 0, G_MENU_ATTRIBUTE_ACTION, "s", &action));
-  EXPECT_STREQ(label, "关于 Quorvel(_A)...");
-  EXPECT_STREQ(action, "win.about");
-  g_free(label);
-  g_free(action);
+  ASSERT_EQ(g_menu_model_get_n_items(menu), 2);
+  const struct {
+    const char* label;
+    const char* action;
+  } items[] = {{"全屏(_F)", "win.fullscreen"}, {"关于 Quorvel(_A)...", "win.about"}};
+  for (int index = 0; index < 2; ++index) {
+    char* label = nullptr;
+    char* action = nullptr;
+    ASSERT_TRUE(g_menu_model_get_item_attribute(menu, index, G_MENU_ATTRIBUTE_LABEL, "s", &label));
+    ASSERT_TRUE(
+        g_menu_model_get_item_attribute(menu, index, G_MENU_ATTRIBUTE_ACTION, "s", &action));
+    EXPECT_STREQ(label, items[index].label);
+    EXPECT_STREQ(action, items[index].action);
+    g_free(label);
+    g_free(action);
+  }
 
   // The header bar's menu button and the picture's right-click menu offer the same menu.
   EXPECT_EQ(gtk_menu_button_get_menu_model(GTK_MENU_BUTTON(m_window->MenuButton())), menu);
@@ -237,6 +245,154 @@ TEST_F(GlowWindowTest, HelpWithoutViewerShowsTheMessage) {
   })) << "no message after a failed help request";
   EXPECT_EQ(gtk_window_get_transient_for(message), m_window->Window());
   gtk_window_destroy(message);
+}
+
+void* RefuseAllocation(std::size_t) {
+  return nullptr;
+}
+
+// Surfaces that cannot be made at start: the window says so, as the Windows program does,
+// instead of staying blank, and draws no frame.
+TEST(GlowWindowStartTest, SurfacesThatCannotBeMadeShowTheResourceMessage) {
+  CGlowWindow* const window = CGlowWindow::Create(test::TestApplication(), g_get_monotonic_time(),
+                                                  PictureMode::Window, RefuseAllocation);
+  GtkWidget* widget = GTK_WIDGET(window->Window());
+  g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+  GtkWindow* message = nullptr;
+  ASSERT_TRUE(SpinUntil([&] {
+    return (message = test::FindWindowShowing("A required resource was unavailable.")) != nullptr;
+  })) << "no message";
+  EXPECT_EQ(GTK_WIDGET(message), window->ResourceErrorMessage());
+  EXPECT_EQ(gtk_window_get_transient_for(message), window->Window());
+  EXPECT_TRUE(gtk_window_get_modal(message));
+  EXPECT_STREQ(gtk_window_get_title(message), "Quorvel");
+  SpinFor(300);
+  EXPECT_EQ(window->Picture().FramesDrawn(), 0u);
+  gtk_window_destroy(message);
+  ASSERT_TRUE(SpinUntil([&] { return window->ResourceErrorMessage() == nullptr; }));
+  gtk_window_destroy(window->Window());
+  SpinUntil([&] { return widget == nullptr; });
+}
+
+// Full screen needs a window manager to grant it: these run with openbox (with-window-manager).
+class FullScreenTest : public GlowWindowTest {
+ protected:
+  bool IsFullScreen() const { return gtk_window_is_fullscreen(m_window->Window()); }
+  GdkRectangle Monitor() const {
+    GdkMonitor* const monitor = gdk_display_get_monitor_at_surface(
+        gtk_widget_get_display(m_widget), gtk_native_get_surface(GTK_NATIVE(m_widget)));
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    return area;
+  }
+  glow::Size CanvasSize() const { return m_window->Picture().Cycle().CanvasSize(); }
+  bool CanvasFillsTheMonitor() const {
+    const int scale = gtk_widget_get_scale_factor(m_window->Picture().Widget());
+    const GdkRectangle monitor = Monitor();
+    return CanvasSize() == glow::Size{monitor.width * scale, monitor.height * scale};
+  }
+  void PressKey(guint keyval) {
+    // What the window's shortcut controller does for the key.
+    if (keyval == GDK_KEY_F11) {
+      gtk_widget_activate_action(m_widget, "win.fullscreen", nullptr);
+    } else {
+      m_window->Escape();
+    }
+  }
+};
+
+TEST_F(FullScreenTest, FillsTheMonitorWithALivePictureInDevicePixelsAndComesBackAsBefore) {
+  ASSERT_FALSE(IsFullScreen());
+  gtk_widget_activate_action(m_widget, "win.fullscreen", nullptr);
+  ASSERT_TRUE(SpinUntil([&] { return IsFullScreen(); })) << "the window manager refused";
+  ASSERT_TRUE(SpinUntil([&] { return CanvasFillsTheMonitor(); }))
+      << CanvasSize().width << "x" << CanvasSize().height;
+  GtkWidget* const picture = m_window->Picture().Widget();
+  if (const char* const scale = g_getenv("GDK_SCALE")) {  // the run on a scaled display
+    ASSERT_EQ(gtk_widget_get_scale_factor(picture), std::atoi(scale));
+  }
+  EXPECT_EQ(gtk_widget_get_width(picture), Monitor().width);
+  EXPECT_EQ(gtk_widget_get_height(picture), Monitor().height);
+  const std::uint64_t before = Frames();
+  EXPECT_TRUE(SpinUntil([&] { return Frames() >= before + 3; })) << "no frames in full screen";
+
+  m_window->Escape();
+  ASSERT_TRUE(SpinUntil([&] { return !IsFullScreen(); }));
+  ASSERT_TRUE(SpinUntil([&] { return CanvasSize() == glow::Size{768, 348}; }));
+  EXPECT_TRUE(SpinUntil([&] { return gtk_widget_get_width(picture) == 768; }));
+  EXPECT_EQ(gtk_widget_get_height(picture), 348);
+  EXPECT_FALSE(gtk_window_get_resizable(m_window->Window()));
+  EXPECT_TRUE(gtk_widget_get_visible(m_widget)) << "the first Esc closed the window";
+
+  m_window->Escape();  // the second Esc closes, as before
+  EXPECT_TRUE(SpinUntil([&] { return m_widget == nullptr; }));
+}
+
+TEST_F(FullScreenTest, PointerHidesAfterTwoIdleSecondsAndComesBackWhenMoved) {
+  gtk_widget_activate_action(m_widget, "win.fullscreen", nullptr);
+  ASSERT_TRUE(SpinUntil([&] { return IsFullScreen(); }));
+  EXPECT_FALSE(m_window->PointerHidden());
+  SpinFor(CGlowWindow::POINTER_IDLE_MS / 2);
+  EXPECT_FALSE(m_window->PointerHidden()) << "hidden before two seconds";
+  ASSERT_TRUE(SpinUntil([&] { return m_window->PointerHidden(); }, 5000));
+  GdkCursor* const cursor = gtk_widget_get_cursor(m_window->Picture().Widget());
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_STREQ(gdk_cursor_get_name(cursor), "none");
+
+  // Motion as the motion controller reports it.
+  GtkEventController* motion = nullptr;
+  GListModel* const controllers = gtk_widget_observe_controllers(m_window->Picture().Widget());
+  for (guint index = 0; index < g_list_model_get_n_items(controllers); ++index) {
+    auto* const controller =
+        static_cast<GtkEventController*>(g_list_model_get_item(controllers, index));
+    if (GTK_IS_EVENT_CONTROLLER_MOTION(controller)) {
+      motion = controller;
+    }
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+  ASSERT_NE(motion, nullptr);
+  g_signal_emit_by_name(motion, "motion", 10.0, 20.0);
+  EXPECT_FALSE(m_window->PointerHidden());
+  EXPECT_EQ(gtk_widget_get_cursor(m_window->Picture().Widget()), nullptr);
+  ASSERT_TRUE(SpinUntil([&] { return m_window->PointerHidden(); }, 5000)) << "not hidden again";
+
+  // Out of full screen the pointer is back and stays.
+  m_window->Escape();
+  ASSERT_TRUE(SpinUntil([&] { return !IsFullScreen(); }));
+  EXPECT_FALSE(m_window->PointerHidden());
+  SpinFor(CGlowWindow::POINTER_IDLE_MS + 500);
+  EXPECT_FALSE(m_window->PointerHidden());
+}
+
+TEST_F(FullScreenTest, AboutStillWorksInFullScreen) {
+  gtk_widget_activate_action(m_widget, "win.fullscreen", nullptr);
+  ASSERT_TRUE(SpinUntil([&] { return IsFullScreen(); }));
+  GtkWindow* const about = OpenAbout();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(SpinUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(about)); }));
+  EXPECT_EQ(gtk_window_get_transient_for(about), m_window->Window());
+  const std::uint64_t whileOpen = Frames();
+  EXPECT_TRUE(SpinUntil([&] { return Frames() >= whileOpen + 3; }))
+      << "the animation stopped behind the About box";
+  gtk_widget_activate(gtk_window_get_default_widget(about));
+  EXPECT_TRUE(SpinUntil([] { return FindWindowTitled(ABOUT_TITLE) == nullptr; }));
+  EXPECT_TRUE(IsFullScreen());
+}
+
+TEST(FullScreenStartTest, FullScreenOptionStartsInFullScreen) {
+  CGlowWindow* const window =
+      CGlowWindow::Create(test::TestApplication(), g_get_monotonic_time(), PictureMode::FullScreen);
+  GtkWidget* widget = GTK_WIDGET(window->Window());
+  g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+  ASSERT_TRUE(SpinUntil([&] { return gtk_window_is_fullscreen(window->Window()); }));
+  ASSERT_TRUE(SpinUntil([&] { return window->Picture().Mode() == PictureMode::FullScreen; }));
+  EXPECT_TRUE(SpinUntil([&] {
+    return window->Picture().Cycle().CanvasSize().width > 768 &&
+           window->Picture().FramesDrawn() > 2;
+  }));
+  gtk_window_destroy(window->Window());
+  SpinUntil([&] { return widget == nullptr; });
 }
 
 }  // namespace

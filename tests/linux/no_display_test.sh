@@ -33,4 +33,25 @@ expect_refusal "quorvel: cannot open the display" DISPLAY=:4242 XAUTHORITY="$wor
 expect_refusal "quorvel: cannot open the display" WAYLAND_DISPLAY="$work/no-such-socket"
 # No session bus either.
 expect_refusal "quorvel: no display" -u DBUS_SESSION_BUS_ADDRESS
+# --help and --version need no display; an unknown option is refused with one line and status 2.
+for option in --help --version; do
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$quorvel" "$option" >"$work/out" 2>"$work/err" \
+    </dev/null || status=$?
+  [ "$status" -eq 0 ] || { echo "FAIL: $option: status $status" >&2; cat "$work/err" >&2; exit 1; }
+  [ ! -s "$work/err" ] || { echo "FAIL: $option wrote to stderr:" >&2; cat "$work/err" >&2; exit 1; }
+  grep -q quorvel "$work/out" || { echo "FAIL: $option printed nothing about quorvel" >&2; exit 1; }
+  echo "$option without a display: $(head -n 1 "$work/out")"
+done
+grep -q -- --fullscreen <(env -u DISPLAY "$quorvel" --help) || { echo "FAIL: --help lacks --fullscreen" >&2; exit 1; }
+for arguments in --bogus "--fullscreen --nonsense" extra -f; do
+  status=0
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$quorvel" $arguments >"$work/out" 2>"$work/err" \
+    </dev/null || status=$?
+  [ "$status" -eq 2 ] || { echo "FAIL: status $status (want 2) for $arguments" >&2; exit 1; }
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^quorvel: ' "$work/err" ||
+    { echo "FAIL: not one 'quorvel: ' line for $arguments:" >&2; cat "$work/err" >&2; exit 1; }
+  echo "$arguments: status 2, $(cat "$work/err")"
+done
 echo "PASS"

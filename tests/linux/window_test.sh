@@ -34,9 +34,10 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Starts quorvel with extra environment assignments (env's syntax); sets $pid. Its output goes
 # to $work/<n>.log, listed in logs[pid].
 declare -A logs
+quorvel_args=()  # the command line of the next start
 start_quorvel() {
   local log="$work/${#pids[@]}.log"
-  env "$@" G_MESSAGES_DEBUG=Quorvel "$quorvel" >"$log" 2>&1 </dev/null &
+  env "$@" G_MESSAGES_DEBUG=Quorvel "$quorvel" "${quorvel_args[@]}" >"$log" 2>&1 </dev/null &
   pid=$!
   pids+=("$pid")
   logs[$pid]="$log"
@@ -147,7 +148,74 @@ resident_kib() {
     "/proc/$1/status"
 }
 
+screen_size() { xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+window_size() { eval "$(geometry "$1")"; echo "${WIDTH}x${HEIGHT}"; }
+wait_window_size() {
+  local deadline=$(($(now_ms) + TIMEOUT * 1000))
+  until [ "$(window_size "$1")" = "$2" ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "window $1 is $(window_size "$1"), not $2"
+    sleep 0.05
+  done
+}
+# The whole screen shows a live picture: it changes, and its four corners, far outside the
+# 768x348 window, light up as discs land there.
+expect_full_screen_animation() {
+  local corner deadline value first
+  local screen w h
+  screen="$(screen_size)"
+  w="${screen%x*}"
+  h="${screen#*x}"
+  local corners=("+0+0" "+$((w - w / 4))+0" "+0+$((h - h / 4))" "+$((w - w / 4))+$((h - h / 4))")
+  deadline=$(($(now_ms) + TIMEOUT * 1000))
+  while [ ${#corners[@]} -gt 0 ]; do
+    import -silent -window root "$work/screen.miff"
+    local dark=()
+    for corner in "${corners[@]}"; do
+      value="$(convert "$work/screen.miff" -crop "$((w / 4))x$((h / 4))$corner" +repage \
+        -format '%[max]' info:)"
+      [ "${value%.*}" -gt 0 ] || dark+=("$corner")
+    done
+    corners=("${dark[@]}")
+    [ ${#corners[@]} -eq 0 ] && break
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the screen's corners ${corners[*]} stay black"
+    sleep 0.2
+  done
+  first="$(import -silent -window root -depth 8 rgb:- | md5sum)"
+  sleep 0.3
+  [ "$(import -silent -window root -depth 8 rgb:- | md5sum)" != "$first" ] ||
+    fail "the full-screen picture did not change"
+  note "the full-screen picture changes and reaches every corner of the $screen screen"
+}
+
 case "$scenario" in
+  full-screen-keys)
+    # Under a window manager (with-window-manager): F11 fills the screen, Esc leaves full screen
+    # for exactly the window of before, a second Esc closes it.
+    main_window
+    before="$(window_size "$win")"
+    press "$win" F11
+    wait_window_size "$win" "$(screen_size)"
+    expect_full_screen_animation
+    press "$win" Escape
+    wait_window_size "$win" "$before"
+    kill -0 "$pid" || fail "the first Esc closed the window"
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    ;;
+  full-screen-option)
+    quorvel_args=(--fullscreen)
+    main_window
+    wait_window_size "$win" "$(screen_size)"
+    expect_full_screen_animation
+    press "$win" F11
+    deadline=$(($(now_ms) + TIMEOUT * 1000))
+    until [ "$(window_size "$win")" != "$(screen_size)" ]; do
+      [ "$(now_ms)" -lt "$deadline" ] || fail "F11 did not leave full screen"
+      sleep 0.05
+    done
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    ;;
   title-and-size)
     started=$(now_ms)
     main_window
@@ -238,10 +306,12 @@ case "$scenario" in
     click_x=$((X + WIDTH / 3))
     click_y=$((Y + HEIGHT / 2))
     xdotool mousemove --sync "$click_x" "$click_y" click 3
-    # The menu opens at the pointer; its one item lies just below and right of it.
+    # The menu opens at the pointer; its About item is the second, under "全屏(F)": its
+    # mnemonic chooses it.
     poll_output "the context menu" bash -c \
       "[ \$(xdotool search --onlyvisible --pid $pid | wc -l) -ge 2 ] && echo open" >/dev/null
-    xdotool mousemove --sync $((click_x + 40)) $((click_y + 22)) click 1
+    sleep 0.3
+    xdotool key a
     about="$(wait_window "$pid" "关于 Quorvel")"
     grep -q _NET_WM_STATE_MODAL <<<"$(xprop -id "$about" _NET_WM_STATE)" ||
       fail "About is not modal"

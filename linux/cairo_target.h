@@ -1,0 +1,28 @@
+// The drawing target of one draw of the picture area: the drawing area's cairo context. The
+// canvas's 0x00RRGGBB words are exactly cairo's RGB24 format, so presenting is a row copy into
+// an image surface that cairo owns (the draw is recorded and replayed later, after the canvas
+// has moved on).
+#pragma once
+
+#include <cairo.h>
+
+#include "glow/frame_cycle.h"
+
+namespace linux {
+
+class CCairoTarget final : public glow::DrawingTarget {
+ public:
+  // `area` in device pixels; `scale` device pixels to one of cairo's units, so that one canvas
+  // pixel lands on one device pixel, with no upscale and no blur.
+  CCairoTarget(cairo_t* cr, glow::Size area, int scale) : m_cr(cr), m_area(area), m_scale(scale) {}
+
+  glow::Size ClientSize() const override { return m_area; }
+  void Present(glow::ConstSurfaceView canvas) override;
+
+ private:
+  cairo_t* m_cr;
+  glow::Size m_area;
+  int m_scale;
+};
+
+}  // namespace linux

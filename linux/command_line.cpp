@@ -1,0 +1,77 @@
+#include "linux/command_line.h"
+
+#include <algorithm>
+#include <array>
+
+namespace linux {
+namespace {
+
+constexpr std::array OPTIONS{
+    ProgramOption{"--fullscreen", "start in full screen (F11 toggles it, Esc leaves it)",
+                  [](ProgramCommand& command) { command.startMode = PictureMode::FullScreen; }},
+    ProgramOption{"--help", "show this help and exit",
+                  [](ProgramCommand& command) { command.action = ProgramAction::ShowHelp; }},
+    ProgramOption{"--version", "show the version and exit",
+                  [](ProgramCommand& command) {
+                    if (command.action != ProgramAction::ShowHelp) {
+                      command.action = ProgramAction::ShowVersion;
+                    }
+                  }},
+};
+
+// Control characters would break the one-line message.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char HEX[] = "0123456789ABCDEF";
+      quoted += "\\x";
+      quoted += HEX[byte >> 4];
+      quoted += HEX[byte & 0xF];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::span<const ProgramOption> ProgramOptions() {
+  return OPTIONS;
+}
+
+ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> arguments) {
+  ProgramCommand command;
+  for (const std::string_view argument : arguments) {
+    const auto option = std::find_if(OPTIONS.begin(), OPTIONS.end(),
+                                     [&](const ProgramOption& o) { return o.name == argument; });
+    if (option == OPTIONS.end()) {
+      throw CommandLineError(
+          (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
+          Quoted(argument) + " (see --help)");
+    }
+    option->apply(command);
+  }
+  return command;
+}
+
+std::string ProgramUsageText() {
+  std::string text =
+      "Usage: quorvel [OPTION]...\n"
+      "Shows a window in which a glow animates: every 100 ms the picture is blurred by one pixel\n"
+      "in eight directions and a new random disc is dropped into it.\n\nOptions:\n";
+  for (const ProgramOption& option : OPTIONS) {
+    std::string left = "  " + std::string(option.name);
+    left.resize(std::max<std::size_t>(left.size() + 2, 16), ' ');
+    text += left + std::string(option.help) + "\n";
+  }
+  return text;
+}
+
+std::string ProgramVersionText() {
+  return "quorvel " QUORVEL_VERSION "\n";
+}
+
+}  // namespace linux

@@ -1,0 +1,47 @@
+// quorvel-saver: the glow as an XScreenSaver hack, drawn with XCB.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "linux/saver/saver_error.h"
+#include "linux/saver/saver_loop.h"
+#include "linux/saver/saver_options.h"
+
+namespace {
+
+int Fail(const char* message, int status) {
+  std::fprintf(stderr, "%s: %s\n", saver::PROGRAM_NAME.data(), message);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything can start a thread, so that every thread leaves the signals to the loop.
+  saver::BlockEndingSignals();
+  try {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const saver::SaverCommand command = saver::ParseCommandLine(arguments);
+    switch (command.action) {
+      case saver::SaverAction::ShowHelp:
+        std::fputs(saver::UsageText().c_str(), stdout);
+        return EXIT_SUCCESS;
+      case saver::SaverAction::ShowVersion:
+        std::fputs(saver::VersionText().c_str(), stdout);
+        return EXIT_SUCCESS;
+      case saver::SaverAction::Run:
+        return saver::RunSaver(command.options);
+    }
+  } catch (const saver::UsageError& error) {
+    return Fail(error.what(), 2);
+  } catch (const saver::SaverError& error) {
+    return Fail(error.what(), EXIT_FAILURE);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory", EXIT_FAILURE);
+  } catch (const std::exception& error) {
+    return Fail(error.what(), EXIT_FAILURE);
+  }
+  return EXIT_FAILURE;
+}

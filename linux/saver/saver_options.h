@@ -1,0 +1,71 @@
+// quorvel-saver's command line, as every XScreenSaver hack takes it: each option is one row of a
+// table that the parser and --help both read, and "-opt" and "--opt" are the same option.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace saver {
+
+inline constexpr std::string_view PROGRAM_NAME = "quorvel-saver";
+// The animation's own pace, 100 ms a frame.
+inline constexpr std::uint32_t DEFAULT_DELAY_US = 100000;
+
+// Where the animation is drawn.
+enum class WindowChoice {
+  OwnWindow,  // a new window of its own (the default)
+  Root,       // XSCREENSAVER_WINDOW, else the root window
+  GivenId,    // the window --window-id names
+};
+
+enum class FpsDisplay { Hidden, Shown };
+
+struct SaverOptions {
+  WindowChoice window = WindowChoice::OwnWindow;
+  std::uint32_t windowId = 0;  // for WindowChoice::GivenId
+  std::uint32_t delayMicroseconds = DEFAULT_DELAY_US;
+  std::optional<std::uint32_t> seed;  // none: from the clock
+  FpsDisplay fps = FpsDisplay::Hidden;
+};
+
+enum class SaverAction { Run, ShowHelp, ShowVersion };
+
+struct SaverCommand {
+  SaverAction action = SaverAction::Run;
+  SaverOptions options;
+};
+
+// Bad input on the command line; the message is one line, without the program's name.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Applies one option's value (empty for a flag); throws UsageError when the value is bad.
+using OptionHandler = void (*)(SaverCommand& command, std::string_view value);
+
+struct OptionSpec {
+  std::string_view name;       // without dashes
+  std::string_view valueName;  // empty for a flag
+  std::string_view help;
+  OptionHandler apply;
+};
+
+std::span<const OptionSpec> OptionTable();
+
+// Reads the arguments after the program name: "-opt value", "--opt value" and "--opt=value".
+// Every argument is checked before --help or --version is acted on, so a settings file's
+// arguments can be tried with --version. Throws UsageError for anything it cannot accept.
+SaverCommand ParseCommandLine(std::span<const std::string_view> arguments);
+
+// A window id as X prints them: decimal, or hexadecimal after 0x; zero is no window.
+std::optional<std::uint32_t> ParseWindowId(std::string_view text);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace saver

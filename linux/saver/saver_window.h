@@ -1,0 +1,48 @@
+// The window quorvel-saver draws on: one it makes itself, the root window (or the one
+// XSCREENSAVER_WINDOW names), or one another client made. Whichever it is, the window must show
+// 24-bit true colour in 32-bit pixels, which is what the canvas's 0x00RRGGBB words are.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <string>
+
+#include "glow/geometry.h"
+#include "linux/saver/saver_options.h"
+#include "linux/saver/x_handles.h"
+#include "windows/main_window_size.h"
+
+namespace saver {
+
+// The size of a window quorvel-saver makes itself: the main window's client size.
+inline constexpr glow::Size OWN_WINDOW_SIZE = windows::MAIN_CLIENT_SIZE;
+
+// Opens the display DISPLAY names; throws SaverError with one line when it cannot.
+XConnection OpenDisplay();
+
+class SaverWindow {
+ public:
+  // Finds or makes the window `options` ask for, checks that it can show the picture, and asks
+  // for its size changes and its destruction as events. Throws SaverError when it cannot.
+  SaverWindow(xcb_connection_t* connection, const SaverOptions& options);
+
+  xcb_window_t Id() const { return m_id; }
+  std::uint8_t Depth() const { return m_depth; }
+  glow::Size InitialSize() const { return m_size; }
+  // WM_DELETE_WINDOW, for a window of its own that the window manager asks to close; else 0.
+  xcb_atom_t DeleteWindowAtom() const { return m_deleteWindow; }
+
+ private:
+  void MakeOwnWindow(xcb_connection_t* connection, const xcb_screen_t& screen);
+
+  OwnedWindow m_owned;
+  xcb_window_t m_id = 0;
+  std::uint8_t m_depth = 0;
+  glow::Size m_size;
+  xcb_atom_t m_deleteWindow = 0;
+};
+
+std::string WindowIdText(std::uint32_t id);
+
+}  // namespace saver
