@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "glow/surface.h"
+#include "render/output_file.h"
 #include "render/render_error.h"
 #include "render/render_options.h"
+#include "render/video_formats.h"
+#include "render/video_writer.h"
 
 namespace {
 
@@ -43,6 +46,28 @@ void CheckAccepted(const render::RenderOptions& options) {
   Require(options.frames >= 1 && options.frames <= render::MAX_FRAMES, "--frames is in range");
   Require(!(options.size && options.input), "--size and --input are never both accepted");
   Require(!options.output.empty(), "there is an output");
+  if (options.video) {
+    const render::VideoContainer* container = render::FindVideoContainer(*options.video);
+    Require(container != nullptr, "an accepted --video names a container");
+    Require(!options.videoCodec || render::Holds(*container, *options.videoCodec),
+            "an accepted --video-codec is one its container holds");
+  } else {
+    Require(!options.videoCodec, "--video-codec only with --video");
+  }
+  if (options.frameRate) {
+    Require(*options.frameRate >= 1 && *options.frameRate <= render::MAX_FRAME_RATE,
+            "--frame-rate is in range");
+  }
+  if (options.quality) {
+    Require(*options.quality >= render::MIN_QUALITY && *options.quality <= render::MAX_QUALITY,
+            "--quality is in range");
+  }
+  Require(options.video || options.animation || (!options.frameRate && !options.quality),
+          "--frame-rate and --quality only with a video or an animation");
+  if (options.frameFiles == render::FrameFiles::EveryFrame) {
+    Require(!render::NamesStandardOutput(options.output),
+            "--every-frame numbers files after a real --output");
+  }
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <png.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +26,7 @@ constexpr int RGB_BYTES = 3;
 // Deflate turns one byte into at most 1032: a 258-byte match coded in two bits is its best.
 constexpr std::uintmax_t MAX_DEFLATE_EXPANSION = 1032;
 
-// Frees libpng's state for an image however reading or writing ends; freeing twice is harmless.
+// Frees libpng's state for an image however writing ends; freeing twice is harmless.
 class PngImage {
  public:
   PngImage() {
@@ -41,6 +45,99 @@ class PngImage {
  private:
   png_image m_image;
 };
+
+constexpr std::size_t MESSAGE_BYTES = 200;
+
+// libpng reports an error by jumping back to the setjmp of the call that met it. The functions
+// that call setjmp below hold nothing with a destructor, so that nothing is skipped by the jump;
+// the message waits here, owned by the reader.
+extern "C" void KeepPngError(png_structp png, png_const_charp message) {
+  auto* text = static_cast<char*>(png_get_error_ptr(png));
+  std::snprintf(text, MESSAGE_BYTES, "%s", message != nullptr ? message : "libpng failed");
+  png_longjmp(png, 1);
+}
+
+// Warnings (an unknown chunk, a bad checksum in an ancillary chunk) change nothing a viewer shows.
+extern "C" void IgnorePngWarning(png_structp, png_const_charp) {}
+
+struct MemorySource {
+  const std::byte* data;
+  std::size_t size;
+  std::size_t offset;
+};
+
+extern "C" void ReadFromMemory(png_structp png, png_bytep out, std::size_t count) {
+  auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+  if (count > source->size - source->offset) {
+    png_error(png, "the file ends early");
+  }
+  std::memcpy(out, source->data + source->offset, count);
+  source->offset += count;
+}
+
+// libpng's reading state and the message of its last error, freed however reading ends.
+class PngReader {
+ public:
+  PngReader() {
+    m_png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, m_message, KeepPngError, IgnorePngWarning);
+    m_info = m_png != nullptr ? png_create_info_struct(m_png) : nullptr;
+    if (m_info == nullptr) {
+      png_destroy_read_struct(&m_png, nullptr, nullptr);
+      throw std::bad_alloc();
+    }
+  }
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+  ~PngReader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+
+  png_structp Png() const { return m_png; }
+  png_infop Info() const { return m_info; }
+  std::string Message() const { return m_message[0] != '\0' ? m_message : "libpng failed"; }
+
+ private:
+  png_structp m_png = nullptr;
+  png_infop m_info = nullptr;
+  char m_message[MESSAGE_BYTES] = {};
+};
+
+bool ReadHeader(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) {
+    return false;
+  }
+  png_read_info(png, info);
+  return true;
+}
+
+// Asks libpng for what a viewer shows, whatever the file holds: 8-bit RGBA rows, in display
+// order, from palettes (with or without transparency), grey of 1 to 16 bits (with or without
+// alpha), 16-bit channels rounded to 8, and Adam7 interlacing undone. A file that states its
+// gamma, and no colour profile, is brought to sRGB.
+bool RequestRgba8(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) {
+    return false;
+  }
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  double fileGamma = 0;
+  if (!png_get_valid(png, info, PNG_INFO_sRGB) && !png_get_valid(png, info, PNG_INFO_iCCP) &&
+      png_get_gAMA(png, info, &fileGamma) != 0) {
+    png_set_gamma(png, PNG_DEFAULT_sRGB, fileGamma);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return true;
+}
+
+bool ReadRows(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) {
+    return false;
+  }
+  png_read_image(png, rows);
+  return true;
+}
 
 std::string Describe(const std::filesystem::path& path) {
   return QuotedText(path.string());
@@ -61,16 +158,20 @@ bool CouldHoldPicture(std::uintmax_t fileBytes, glow::Size size) {
   return pixels / 8 <= fileBytes * MAX_DEFLATE_EXPANSION;
 }
 
-// Everything after libpng has read the header, whatever the picture is read from. `fileBytes`
-// is the size of the whole file where it is known.
-RgbImage FinishRead(PngImage& png, const std::filesystem::path& name,
-                    std::optional<std::uintmax_t> fileBytes) {
-  const glow::Size size{static_cast<int>(png.Get().width), static_cast<int>(png.Get().height)};
-  const std::string sizeText =
-      std::to_string(png.Get().width) + "x" + std::to_string(png.Get().height);
-  // libpng reads the whole RGBA picture into one buffer whose size must fit in 32 bits.
-  const std::uintmax_t rgbaBytes =
-      static_cast<std::uintmax_t>(png.Get().width) * png.Get().height * RGBA_BYTES;
+// Everything after libpng has been given its source, whatever the picture is read from.
+// `fileBytes` is the size of the whole file where it is known.
+RgbImage ReadPicture(PngReader& reader, const std::filesystem::path& name,
+                     std::optional<std::uintmax_t> fileBytes) {
+  if (!ReadHeader(reader.Png(), reader.Info())) {
+    throw RenderError("cannot read " + Describe(name) + ": not a PNG picture (" + reader.Message() +
+                      ")");
+  }
+  const png_uint_32 width = png_get_image_width(reader.Png(), reader.Info());
+  const png_uint_32 height = png_get_image_height(reader.Png(), reader.Info());
+  const glow::Size size{static_cast<int>(width), static_cast<int>(height)};
+  const std::string sizeText = std::to_string(width) + "x" + std::to_string(height);
+  // Kept to what one 32-bit buffer holds, as libpng's one-piece reading allows.
+  const std::uintmax_t rgbaBytes = static_cast<std::uintmax_t>(width) * height * RGBA_BYTES;
   if (!glow::IsSizeAllowed(size) || rgbaBytes > UINT32_MAX) {
     throw RenderError("cannot read " + Describe(name) + ": the picture is too large (" + sizeText +
                       ")");
@@ -79,13 +180,21 @@ RgbImage FinishRead(PngImage& png, const std::filesystem::path& name,
     throw RenderError("cannot read " + Describe(name) + ": the file is too short for the " +
                       sizeText + " picture its header announces");
   }
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * RGBA_BYTES;
+  if (!RequestRgba8(reader.Png(), reader.Info()) ||
+      png_get_rowbytes(reader.Png(), reader.Info()) != rowBytes) {
+    throw RenderError("cannot read " + Describe(name) + ": " + reader.Message());
+  }
 
-  // Read with alpha and composite here rather than letting libpng do it, so that the result is
-  // the plain arithmetic the help promises.
-  png.Get().format = PNG_FORMAT_RGBA;
-  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(png.Get()));
-  if (!png_image_finish_read(&png.Get(), nullptr, rgba.data(), 0, nullptr)) {
-    throw RenderError("cannot read " + Describe(name) + ": " + png.Message());
+  // Read with alpha and composite here, so that the result is the plain arithmetic the help
+  // promises.
+  std::vector<png_byte> rgba(static_cast<std::size_t>(rgbaBytes));
+  std::vector<png_bytep> rows(height);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    rows[y] = rgba.data() + y * rowBytes;
+  }
+  if (!ReadRows(reader.Png(), rows.data())) {
+    throw RenderError("cannot read " + Describe(name) + ": " + reader.Message());
   }
 
   RgbImage image{size, std::vector<glow::Pixel>(rgba.size() / RGBA_BYTES)};
@@ -93,10 +202,6 @@ RgbImage FinishRead(PngImage& png, const std::filesystem::path& name,
     image.pixels[i] = OverBlack(&rgba[i * RGBA_BYTES]);
   }
   return image;
-}
-
-std::string NotPng(const std::filesystem::path& name, const PngImage& png) {
-  return "cannot read " + Describe(name) + ": not a PNG picture (" + png.Message() + ")";
 }
 
 }  // namespace
@@ -110,10 +215,6 @@ RgbImage ReadPng(const std::filesystem::path& path) {
   if (!stream) {
     throw RenderError("cannot read " + Describe(path) + ": " + std::strerror(errno));
   }
-  PngImage png;
-  if (!png_image_begin_read_from_stdio(&png.Get(), stream.get())) {
-    throw RenderError(NotPng(path, png));
-  }
   // A pipe has no size to check the header against.
   std::optional<std::uintmax_t> fileBytes;
   if (std::filesystem::is_regular_file(path, ignored)) {
@@ -122,15 +223,16 @@ RgbImage ReadPng(const std::filesystem::path& path) {
       fileBytes = bytes;
     }
   }
-  return FinishRead(png, path, fileBytes);
+  PngReader reader;
+  png_init_io(reader.Png(), stream.get());
+  return ReadPicture(reader, path, fileBytes);
 }
 
 RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& name) {
-  PngImage png;
-  if (!png_image_begin_read_from_memory(&png.Get(), file.data(), file.size())) {
-    throw RenderError(NotPng(name, png));
-  }
-  return FinishRead(png, name, file.size());
+  MemorySource source{file.data(), file.size(), 0};
+  PngReader reader;
+  png_set_read_fn(reader.Png(), &source, ReadFromMemory);
+  return ReadPicture(reader, name, file.size());
 }
 
 void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,

@@ -11,7 +11,10 @@
 
 namespace render {
 
-// Reads any PNG libpng understands, as 8-bit sRGB. Where the picture has alpha it is composited
+// Reads any PNG libpng understands as a viewer shows it, as 8-bit sRGB: interlaced or not,
+// palette, grey or colour, with or without transparency, 1 to 16 bits a channel (16-bit channels
+// rounded to 8, and taken as sRGB when the file states no gamma). Where the picture has alpha it
+// is composited
 // over black (each channel times alpha/255, rounded), so every pixel is an opaque 0x00RRGGBB.
 // Throws RenderError for a missing, unreadable, corrupt or truncated file, or a picture larger
 // than a canvas may be.

@@ -1,12 +1,16 @@
 #include "render/render_command.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "glow/random.h"
+#include "render/animation_writer.h"
 #include "render/atomic_file.h"
+#include "render/output_file.h"
 #include "render/output_names.h"
 #include "render/png_io.h"
 #include "render/quoted_text.h"
@@ -14,6 +18,7 @@
 #include "render/renderer.h"
 #include "render/rgb_image.h"
 #include "render/spots_log.h"
+#include "render/video_writer.h"
 
 namespace render {
 
@@ -23,12 +28,12 @@ std::string SizeText(glow::Size size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-// "frame i/N" rewritten in place; the line is ended however the render ends, so that an error
-// message starts on a line of its own.
+// "frame i/N" and the time left, rewritten in place; the line is ended however the render ends,
+// so that an error message starts on a line of its own.
 class ProgressLine {
  public:
   ProgressLine(std::ostream& err, ProgressMode mode, std::uint32_t total)
-      : m_err(err), m_mode(mode), m_total(total) {}
+      : m_err(err), m_mode(mode), m_total(total), m_start(Clock::now()) {}
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
   ~ProgressLine() {
@@ -38,40 +43,94 @@ class ProgressLine {
   }
 
   void Show(std::uint32_t frame) {
-    if (m_mode == ProgressMode::Shown) {
-      m_err << "\rframe " << frame << '/' << m_total << std::flush;
-      m_shown = true;
+    if (m_mode != ProgressMode::Shown) {
+      return;
     }
+    m_err << "\rframe " << frame << '/' << m_total;
+    // The frames done so far say how long the rest will take.
+    if (frame > 1) {
+      const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
+      const double left = elapsed / (frame - 1) * (m_total - frame + 1);
+      m_err << ", " << TimeText(left) << " left";
+    }
+    m_err << "\x1b[K" << std::flush;  // clears what a longer line left behind
+    m_shown = true;
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  static std::string TimeText(double seconds) {
+    const auto whole = static_cast<long long>(seconds + 0.5);
+    if (whole < 60) {
+      return std::to_string(whole) + " s";
+    }
+    const std::string secondsText = std::to_string(100 + whole % 60).substr(1);
+    if (whole < 3600) {
+      return std::to_string(whole / 60) + ":" + secondsText;
+    }
+    const std::string minutesText = std::to_string(100 + whole / 60 % 60).substr(1);
+    return std::to_string(whole / 3600) + ":" + minutesText + ":" + secondsText;
+  }
+
   std::ostream& m_err;
   ProgressMode m_mode;
   std::uint32_t m_total;
+  Clock::time_point m_start;
   bool m_shown = false;
 };
 
-void WriteLine(AtomicFile& file, const std::string& line) {
+void WriteLine(OutputFile& file, const std::string& line) {
   if (std::fputs(line.c_str(), file.Stream()) == EOF || std::fputc('\n', file.Stream()) == EOF) {
     throw RenderError("cannot write " + QuotedText(file.Target().string()));
   }
 }
 
+std::uint32_t FrameRateOf(const RenderOptions& options) {
+  return options.frameRate.value_or(DEFAULT_FRAME_RATE);
+}
+
+// An encoder and the file it fills; the file is created before the encoder is opened.
+template <typename Writer>
+struct EncodedOutput {
+  AtomicFile file;
+  std::unique_ptr<Writer> writer;
+};
+
 // The files a run writes. All exist, as temporary files, before the first frame, so that a bad
 // path fails at once rather than after a long render.
 struct RunFiles {
-  AtomicFile picture;
-  std::optional<AtomicFile> spotsLog;
+  OutputFile picture;
+  std::optional<OutputFile> spotsLog;
   std::optional<AtomicFile> nextFrame;  // with --every-frame, the file of the frame to come
+  std::optional<EncodedOutput<VideoWriter>> video;
+  std::optional<EncodedOutput<AnimationWriter>> animation;
 };
 
-RunFiles CreateRunFiles(const RenderOptions& options) {
-  RunFiles files{AtomicFile(options.output), std::nullopt, std::nullopt};
+RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
+                        const CommandEnvironment& environment) {
+  RunFiles files{OutputFile(options.output, environment.standardOutput), std::nullopt, std::nullopt,
+                 std::nullopt, std::nullopt};
   if (options.spotsLog) {
-    files.spotsLog.emplace(*options.spotsLog);
+    files.spotsLog.emplace(*options.spotsLog, environment.standardOutput);
   }
   if (options.frameFiles == FrameFiles::EveryFrame) {
     files.nextFrame.emplace(FrameFilePath(options.output, 1));
+  }
+  if (options.video) {
+    const VideoContainer* container = FindVideoContainer(*options.video);
+    const VideoSettings settings{container, options.videoCodec.value_or(container->defaultCodec),
+                                 size, FrameRateOf(options),
+                                 options.quality.value_or(DEFAULT_VIDEO_QUALITY)};
+    AtomicFile file(*options.video);
+    auto writer = std::make_unique<VideoWriter>(file.Stream(), *options.video, settings);
+    files.video.emplace(EncodedOutput<VideoWriter>{std::move(file), std::move(writer)});
+  }
+  if (options.animation) {
+    AtomicFile file(*options.animation);
+    auto writer = std::make_unique<AnimationWriter>(
+        *options.animation, AnimationSettings{size, FrameRateOf(options), options.quality});
+    files.animation.emplace(EncodedOutput<AnimationWriter>{std::move(file), std::move(writer)});
   }
   return files;
 }
@@ -105,6 +164,12 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
         files.nextFrame.emplace(FrameFilePath(options.output, i + 1));
       }
     }
+    if (files.video) {
+      files.video->writer->AddFrame(frame.picture);
+    }
+    if (files.animation) {
+      files.animation->writer->AddFrame(frame.picture);
+    }
     if (i == options.frames) {
       WritePng(files.picture.Stream(), frame.picture, options.output);
     }
@@ -112,10 +177,39 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
   return spots;
 }
 
+std::string FramesText(std::uint32_t frames) {
+  return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+}
+
+void ReportVideo(std::ostream& messages, const RenderOptions& options, glow::Size size,
+                 const VideoWriter& writer) {
+  const VideoContainer* container = FindVideoContainer(*options.video);
+  const VideoCodec codec = options.videoCodec.value_or(container->defaultCodec);
+  messages << "wrote " << options.video->string() << " (" << InfoOf(codec).title << " in "
+           << container->title << ", " << SizeText(writer.EncodedSize());
+  if (writer.EncodedSize() != size) {
+    messages << " from " << SizeText(size) << " with its last column or row repeated";
+  }
+  messages << ", " << FramesText(options.frames) << " at " << FrameRateOf(options)
+           << " a second)\n";
+}
+
+void ReportAnimation(std::ostream& messages, const RenderOptions& options, glow::Size size) {
+  const std::uint32_t rate = FrameRateOf(options);
+  messages << "wrote " << options.animation->string() << " ("
+           << (options.quality ? "lossy" : "lossless") << " animated WebP, " << SizeText(size)
+           << ", " << FramesText(options.frames) << " at " << rate << " a second, looping)\n";
+}
+
 }  // namespace
 
 void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
             const CommandEnvironment& environment) {
+  // Standard output may carry a picture or the log; then every message goes to the error stream.
+  const bool outputsToStdout = NamesStandardOutput(options.output) ||
+                               (options.spotsLog && NamesStandardOutput(*options.spotsLog));
+  std::ostream& messages = outputsToStdout ? err : out;
+
   std::optional<RgbImage> start;
   if (options.input) {
     start = ReadPng(*options.input);
@@ -132,25 +226,39 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
     start.reset();
   }
 
-  RunFiles files = CreateRunFiles(options);
-  out << "seed " << seed << std::endl;
+  RunFiles files = CreateRunFiles(options, size, environment);
+  messages << "seed " << seed << std::endl;
   const std::uint32_t spots = RenderFrames(options, renderer, files, err, environment);
+  if (files.video) {
+    files.video->writer->Finish();
+  }
+  if (files.animation) {
+    files.animation->writer->Finish(files.animation->file.Stream());
+  }
 
   if (options.frameFiles == FrameFiles::EveryFrame) {
-    out << "wrote " << FrameFilePath(options.output, 1).string();
+    messages << "wrote " << FrameFilePath(options.output, 1).string();
     if (options.frames > 1) {
-      out << " to " << FrameFilePath(options.output, options.frames).string();
+      messages << " to " << FrameFilePath(options.output, options.frames).string();
     }
-    out << " (" << options.frames << (options.frames == 1 ? " frame)" : " frames)") << '\n';
+    messages << " (" << FramesText(options.frames) << ")" << '\n';
+  }
+  if (files.video) {
+    files.video->file.Commit();
+    ReportVideo(messages, options, size, *files.video->writer);
+  }
+  if (files.animation) {
+    files.animation->file.Commit();
+    ReportAnimation(messages, options, size);
   }
   if (files.spotsLog) {
     files.spotsLog->Commit();
-    out << "wrote " << options.spotsLog->string() << " (" << spots
-        << (spots == 1 ? " disc)" : " discs)") << '\n';
+    messages << "wrote " << options.spotsLog->string() << " (" << spots
+             << (spots == 1 ? " disc)" : " discs)") << '\n';
   }
   files.picture.Commit();
-  out << "wrote " << options.output.string() << " (" << SizeText(size) << ", frame "
-      << options.frames << ")" << std::endl;
+  messages << "wrote " << options.output.string() << " (" << SizeText(size) << ", frame "
+           << options.frames << ")" << std::endl;
 }
 
 int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& out,

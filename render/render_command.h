@@ -2,6 +2,7 @@
 // can run it in-process.
 #pragma once
 
+#include <cstdio>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -14,7 +15,8 @@ namespace render {
 inline constexpr int EXIT_STATUS_SUCCESS = 0;
 inline constexpr int EXIT_STATUS_FAILURE = 2;
 
-// Whether "frame i/N" is shown on the error stream while rendering (for a terminal).
+// Whether "frame i/N" and the time left are shown on the error stream while rendering (for a
+// terminal).
 enum class ProgressMode { Hidden, Shown };
 
 // What the command learns from its process: where progress goes, whether to stop early, and
@@ -23,11 +25,13 @@ struct CommandEnvironment {
   ProgressMode progress = ProgressMode::Hidden;
   bool (*stopRequested)() = nullptr;  // polled before each frame; none: never stop
   glow::AllocateFn allocate = glow::AllocateAligned;
+  std::FILE* standardOutput = stdout;  // where an output named "-" goes
 };
 
 // Renders as `options` say and writes the files. Every output is created before the first frame
-// and appears only when complete. Prints the seed and what was written to `out`. Throws
-// RenderError; no partial or temporary file is left behind then.
+// and appears only when complete. Prints the seed and what was written to `out`, or to `err`
+// when an output goes to standard output. Throws RenderError; no partial or temporary file is
+// left behind then.
 void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
             const CommandEnvironment& environment);
 

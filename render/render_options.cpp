@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "glow/surface.h"
+#include "render/output_file.h"
 #include "render/quoted_text.h"
 #include "render/render_error.h"
 #include "render/text_parsing.h"
+#include "render/video_writer.h"
 
 namespace render {
 
@@ -68,6 +71,40 @@ void ApplySpotsLog(Command& command, std::string_view value) {
   command.options.spotsLog = std::filesystem::path(value);
 }
 
+void ApplyVideo(Command& command, std::string_view value) {
+  command.options.video = std::filesystem::path(value);
+}
+
+void ApplyVideoCodec(Command& command, std::string_view value) {
+  command.options.videoCodec = FindVideoCodec(value);
+  if (!command.options.videoCodec) {
+    throw UsageError("--video-codec must be one of " + VideoCodecList() + ", got " +
+                     QuotedText(value));
+  }
+}
+
+void ApplyAnimation(Command& command, std::string_view value) {
+  command.options.animation = std::filesystem::path(value);
+}
+
+void ApplyFrameRate(Command& command, std::string_view value) {
+  const std::optional<std::uint32_t> rate = ParseUnsigned32(value);
+  if (!rate || *rate < 1 || *rate > MAX_FRAME_RATE) {
+    throw UsageError("--frame-rate must be a whole number of frames a second from 1 to " +
+                     std::to_string(MAX_FRAME_RATE) + ", got " + QuotedText(value));
+  }
+  command.options.frameRate = *rate;
+}
+
+void ApplyQuality(Command& command, std::string_view value) {
+  const std::optional<std::uint32_t> quality = ParseUnsigned32(value);
+  if (!quality || *quality < MIN_QUALITY || *quality > MAX_QUALITY) {
+    throw UsageError("--quality must be a whole number from " + std::to_string(MIN_QUALITY) +
+                     " to " + std::to_string(MAX_QUALITY) + ", got " + QuotedText(value));
+  }
+  command.options.quality = static_cast<int>(*quality);
+}
+
 void ApplyHelp(Command& command, std::string_view) {
   command.action = CommandAction::ShowHelp;
 }
@@ -88,6 +125,21 @@ constexpr std::array OPTIONS{
     OptionSpec{"--no-spots", "", "glow only: drop no discs", ApplyNoSpots},
     OptionSpec{"--spots-log", "FILE", "write every disc dropped as one JSON object a line",
                ApplySpotsLog},
+    OptionSpec{"--video", "FILE",
+               "also encode every frame as a video: .mp4 (H.264), .webm (VP9), .mkv (H.264)",
+               ApplyVideo},
+    OptionSpec{"--video-codec", "CODEC", "h264 or vp9 (.mkv holds either; default h264)",
+               ApplyVideoCodec},
+    OptionSpec{"--animation", "FILE", "also write every frame as an animated WebP, looping",
+               ApplyAnimation},
+    OptionSpec{"--frame-rate", "N",
+               "frames a second of the video and animation, 1 to 120 "
+               "(default 10, the window's)",
+               ApplyFrameRate},
+    OptionSpec{"--quality", "Q",
+               "1 to 100: the video's constant quality (default 80); makes "
+               "the animation lossy (default lossless)",
+               ApplyQuality},
     OptionSpec{"--help", "", "show this help and exit", ApplyHelp},
     OptionSpec{"--version", "", "show the version and exit", ApplyVersion},
 };
@@ -107,15 +159,96 @@ std::string Synopsis(const OptionSpec& spec) {
   return text;
 }
 
+bool HasExtension(const std::filesystem::path& path, std::string_view extension) {
+  const std::string actual = path.extension().string();
+  return std::equal(
+      actual.begin(), actual.end(), extension.begin(), extension.end(),
+      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+void CheckVideo(const RenderOptions& options) {
+  if (!options.video) {
+    if (options.videoCodec) {
+      throw UsageError("--video-codec needs --video");
+    }
+    return;
+  }
+  const std::string name = options.video->string();
+  if (NamesStandardOutput(*options.video)) {
+    throw UsageError("--video needs a file name: a video cannot be written to standard output");
+  }
+  const VideoContainer* container = FindVideoContainer(*options.video);
+  if (container == nullptr) {
+    throw UsageError("--video " + QuotedText(name) + ": the file name must end in one of " +
+                     VideoExtensionList() + ", which say the container");
+  }
+  if (options.videoCodec && !Holds(*container, *options.videoCodec)) {
+    throw UsageError("--video-codec " + std::string(InfoOf(*options.videoCodec).name) +
+                     " cannot go in a " + std::string(container->extension) + " file");
+  }
+}
+
+void CheckAnimation(const RenderOptions& options) {
+  if (!options.animation) {
+    return;
+  }
+  if (NamesStandardOutput(*options.animation)) {
+    throw UsageError("--animation needs a file name: it cannot be written to standard output");
+  }
+  if (!HasExtension(*options.animation, ".webp")) {
+    throw UsageError("--animation " + QuotedText(options.animation->string()) +
+                     ": the file name must end in .webp");
+  }
+}
+
+// No two outputs may name one file: the last to be renamed into place would silently win.
+void CheckDistinctOutputs(const RenderOptions& options) {
+  struct Named {
+    std::string_view option;
+    const std::filesystem::path* path;
+  };
+  std::vector<Named> outputs{{"--output", &options.output}};
+  if (options.spotsLog) {
+    outputs.push_back({"--spots-log", &*options.spotsLog});
+  }
+  if (options.video) {
+    outputs.push_back({"--video", &*options.video});
+  }
+  if (options.animation) {
+    outputs.push_back({"--animation", &*options.animation});
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      if (outputs[i].path->lexically_normal() != outputs[j].path->lexically_normal()) {
+        continue;
+      }
+      const std::string what = NamesStandardOutput(*outputs[i].path)
+                                   ? std::string("standard output ('-')")
+                                   : "the same file " + QuotedText(outputs[i].path->string());
+      throw UsageError(std::string(outputs[j].option) + " and " + std::string(outputs[i].option) +
+                       " both name " + what);
+    }
+  }
+}
+
 void CheckCombination(const RenderOptions& options) {
   if (options.input && options.size) {
     throw UsageError("--size cannot be used with --input: the input picture sets the size");
   }
-  if (options.spotsLog &&
-      options.spotsLog->lexically_normal() == options.output.lexically_normal()) {
-    throw UsageError("--spots-log and --output name the same file " +
-                     QuotedText(options.output.string()));
+  if (options.frameFiles == FrameFiles::EveryFrame && NamesStandardOutput(options.output)) {
+    throw UsageError("--every-frame needs a file name for --output to number the frames after");
   }
+  CheckVideo(options);
+  CheckAnimation(options);
+  if (!options.video && !options.animation) {
+    if (options.frameRate) {
+      throw UsageError("--frame-rate needs --video or --animation");
+    }
+    if (options.quality) {
+      throw UsageError("--quality needs --video or --animation");
+    }
+  }
+  CheckDistinctOutputs(options);
 }
 
 }  // namespace
@@ -176,7 +309,9 @@ std::string UsageText() {
     column = std::max(column, Synopsis(spec).size());
   }
   std::string text = "Usage: " + std::string(PROGRAM_NAME) + " [OPTION]...\n";
-  text += "Renders the frames the Quorvel window would show, from a seed, as PNG pictures.\n\n";
+  text +=
+      "Renders the frames the Quorvel window would show, from a seed, as PNG pictures, a video\n"
+      "and an animated WebP.\n\n";
   text += "Options (also written --option=value):\n";
   for (const OptionSpec& spec : OPTIONS) {
     const std::string synopsis = Synopsis(spec);
@@ -185,7 +320,8 @@ std::string UsageText() {
   }
   text +=
       "\nFrame i is the picture the window shows in frame i: glowed, before that frame's disc is\n"
-      "dropped. The seed used is printed, so that a run can be repeated.\n"
+      "dropped. The seed used is printed, so that a run can be repeated. A FILE of '-' for\n"
+      "--output or --spots-log is standard output; messages then go to standard error.\n"
       "Exit status: 0 on success, 2 on bad input or when a file cannot be read or written.\n";
   return text;
 }

@@ -11,6 +11,7 @@
 
 #include "glow/frame_cycle.h"
 #include "glow/geometry.h"
+#include "render/video_formats.h"
 #include "windows/main_window_size.h"
 
 namespace render {
@@ -21,6 +22,9 @@ inline constexpr glow::Size DEFAULT_SIZE = windows::MAIN_CLIENT_SIZE;
 inline constexpr std::string_view DEFAULT_OUTPUT = "quorvel.png";
 // Frame files are numbered with six digits, so they sort by name.
 inline constexpr std::uint32_t MAX_FRAMES = 999999;
+// The window shows ten frames a second; a video or animation may play them faster or slower.
+inline constexpr std::uint32_t DEFAULT_FRAME_RATE = 10;
+inline constexpr std::uint32_t MAX_FRAME_RATE = 120;
 
 enum class FrameFiles { LastOnly, EveryFrame };
 
@@ -33,6 +37,11 @@ struct RenderOptions {
   std::optional<std::filesystem::path> input;
   glow::SpotMode spots = glow::SpotMode::Drop;
   std::optional<std::filesystem::path> spotsLog;
+  std::optional<std::filesystem::path> video;
+  std::optional<VideoCodec> videoCodec;  // none: the container's default
+  std::optional<std::filesystem::path> animation;
+  std::optional<std::uint32_t> frameRate;  // none: DEFAULT_FRAME_RATE
+  std::optional<int> quality;              // none: the video's default, a lossless animation
 };
 
 enum class CommandAction { Render, ShowHelp, ShowVersion };

@@ -273,6 +273,56 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--size", "8x8", "--output", "out.png", "--spots-log", "nowhere/s.jsonl"},
                    "cannot write 'nowhere/s.jsonl'"},
         FailingRun{"BadSize", {"--size", "12x", "--output", "out.png"}, "--size must be WxH"},
+        FailingRun{"VideoOfUnknownExtension",
+                   {"--size", "8x8", "--output", "out.png", "--video", "v.avi"},
+                   "--video 'v.avi': the file name must end in one of .mp4, .webm, .mkv"},
+        FailingRun{"Vp9InMp4",
+                   {"--output", "out.png", "--video", "v.mp4", "--video-codec", "vp9"},
+                   "--video-codec vp9 cannot go in a .mp4 file"},
+        FailingRun{"UnknownVideoCodec",
+                   {"--video", "v.mkv", "--video-codec", "av1"},
+                   "--video-codec must be one of h264, vp9, got 'av1'"},
+        FailingRun{"VideoInMissingFolder",
+                   {"--size", "8x8", "--output", "out.png", "--video", "nowhere/v.mp4"},
+                   "cannot write 'nowhere/v.mp4'"},
+        FailingRun{"VideoToStandardOutput",
+                   {"--size", "8x8", "--output", "out.png", "--video", "-"},
+                   "a video cannot be written to standard output"},
+        FailingRun{"SizeTheH264EncoderRefuses",
+                   {"--size", "20000x2", "--output", "out.png", "--video", "v.mp4"},
+                   "cannot write 'v.mp4': the H.264 encoder refuses a 20000x2 picture"},
+        FailingRun{"AnimationNotWebp",
+                   {"--size", "8x8", "--output", "out.png", "--animation", "a.gif"},
+                   "--animation 'a.gif': the file name must end in .webp"},
+        FailingRun{"AnimationInMissingFolder",
+                   {"--size", "8x8", "--output", "out.png", "--animation", "nowhere/a.webp"},
+                   "cannot write 'nowhere/a.webp'"},
+        FailingRun{"SizeWebpCannotHold",
+                   {"--size", "16384x2", "--output", "out.png", "--animation", "a.webp"},
+                   "a WebP picture is at most 16383 pixels a side, not 16384x2"},
+        // Every encoded output is checked before the first frame, the last one too.
+        FailingRun{"AnimationUnwritableAfterAGoodVideo",
+                   {"--size", "8x8", "--output", "out.png", "--video", "v.webm", "--animation",
+                    "nowhere/a.webp"},
+                   "cannot write 'nowhere/a.webp'"},
+        FailingRun{"QualityWithoutVideoOrAnimation",
+                   {"--size", "8x8", "--output", "out.png", "--quality", "50"},
+                   "--quality needs --video or --animation"},
+        FailingRun{"QualityOutOfRange",
+                   {"--output", "out.png", "--video", "v.mp4", "--quality", "101"},
+                   "--quality must be a whole number from 1 to 100, got '101'"},
+        FailingRun{"FrameRateZero",
+                   {"--output", "out.png", "--animation", "a.webp", "--frame-rate", "0"},
+                   "--frame-rate must be a whole number of frames a second from 1 to 120"},
+        FailingRun{"VideoOverTheOutput",
+                   {"--output", "out.mp4", "--video", "./out.mp4"},
+                   "--video and --output both name the same file 'out.mp4'"},
+        FailingRun{"StandardOutputTwice",
+                   {"--output", "-", "--spots-log", "-"},
+                   "--spots-log and --output both name standard output"},
+        FailingRun{"EveryFrameWithoutAnOutputFile",
+                   {"--output", "-", "--every-frame"},
+                   "--every-frame needs a file name for --output"},
         FailingRun{"UnknownOption", {"--colour", "red"}, "unknown option '--colour'"}),
     [](const testing::TestParamInfo<FailingRun>& param) { return param.param.name; });
 
@@ -315,6 +365,26 @@ TEST(Cli, InterruptedRunRemovesItsTemporaryFilesAndDiesByTheSignal) {
   EXPECT_EQ(FileNames(work), Names{});
 }
 
+// The encoders' files go too: the video's header and the animation's are written before frame 1.
+TEST(Cli, InterruptedRunRemovesItsVideoAndAnimation) {
+  const auto work = FreshTestDir();
+  render_test::ChildProcess child(
+      {render_test::RendererPath().string(), "--size", "128x96", "--frames", "999999", "--seed",
+       "8", "--output", "long.png", "--video", "long.mp4", "--animation", "long.webp"},
+      work);
+  for (int wait = 0; wait < 3000 && child.OutputSoFar().find("seed 8\n") == std::string::npos;
+       ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(child.OutputSoFar().find("seed 8\n"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(FileNames(work).size(), 3u) << "three temporary files while rendering";
+  ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
+  const ProcessResult result = child.Wait();
+  EXPECT_EQ(result.exitCode, -SIGINT);
+  EXPECT_EQ(FileNames(work), Names{});
+}
+
 TEST(Cli, HelpListsEveryOptionAndVersionIsTheProjectVersion) {
   const auto work = FreshTestDir();
   const ProcessResult help = RunRenderer({"--help"}, work);
@@ -337,6 +407,55 @@ TEST(Cli, ProgressIsShownOnATerminal) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("frame 1/4"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("frame 4/4"), std::string::npos) << result.err;
+  // From the second frame on, the frames done say how long the rest will take.
+  EXPECT_EQ(result.err.find("frame 1/4,"), std::string::npos) << result.err;
+  EXPECT_TRUE(std::regex_search(result.err, std::regex("frame 4/4, [0-9]+ s left"))) << result.err;
+}
+
+// "-" is standard output for the picture and for the log; the messages move to standard error so
+// that the bytes on standard output are only the picture or only the log.
+TEST(Cli, DashWritesThePictureOrTheLogToStandardOutput) {
+  const auto work = FreshTestDir();
+  const std::vector<std::string> common{"--size", "20x10", "--seed", "3", "--frames", "4"};
+  std::vector<std::string> toFiles = common;
+  toFiles.insert(toFiles.end(), {"--output", "o.png", "--spots-log", "s.jsonl"});
+  ASSERT_EQ(RunRenderer(toFiles, work).exitCode, 0);
+
+  std::vector<std::string> pictureOut = common;
+  pictureOut.insert(pictureOut.end(), {"--output", "-", "--spots-log", "p.jsonl"});
+  const ProcessResult picture = RunRenderer(pictureOut, work);
+  ASSERT_EQ(picture.exitCode, 0) << picture.err;
+  EXPECT_EQ(picture.out, ReadBytes(work / "o.png"));
+  EXPECT_EQ(picture.err, "seed 3\nwrote p.jsonl (4 discs)\nwrote - (20x10, frame 4)\n");
+
+  std::vector<std::string> logOut = common;
+  logOut.insert(logOut.end(), {"--output", "l.png", "--spots-log", "-"});
+  const ProcessResult log = RunRenderer(logOut, work);
+  ASSERT_EQ(log.exitCode, 0) << log.err;
+  EXPECT_EQ(log.out, ReadBytes(work / "s.jsonl"));
+  EXPECT_NE(log.err.find("seed 3\n"), std::string::npos) << log.err;
+  EXPECT_EQ(ReadBytes(work / "l.png"), ReadBytes(work / "o.png"));
+  EXPECT_EQ(FileNames(work), (Names{"o.png", "s.jsonl", "p.jsonl", "l.png"})) << "no file named -";
+}
+
+TEST(Cli, EveryKindOfOutputInOneRun) {
+  const auto work = FreshTestDir();
+  const ProcessResult result =
+      RunRenderer({"--size", "32x24", "--seed", "21", "--frames", "3", "--every-frame", "--output",
+                   "o.png", "--spots-log", "s.jsonl", "--video", "v.webm", "--animation", "a.webp",
+                   "--frame-rate", "20", "--quality", "70"},
+                  work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(FileNames(work), (Names{"o.png", "o-000001.png", "o-000002.png", "o-000003.png",
+                                    "s.jsonl", "v.webm", "a.webp"}));
+  EXPECT_NE(result.out.find("wrote v.webm (VP9 in WebM, 32x24, 3 frames at 20 a second)\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("wrote a.webp (lossy animated WebP, 32x24, 3 frames at 20 a second, "
+                            "looping)\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(ReadPng(work / "o.png").pixels, ReadPng(work / "o-000003.png").pixels);
 }
 
 }  // namespace

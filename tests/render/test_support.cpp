@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -252,6 +253,23 @@ glow::Pixel PixelAt(const render::RgbImage& image, int x, int y) {
 bool IsAllBlack(const render::RgbImage& image) {
   return std::all_of(image.pixels.begin(), image.pixels.end(),
                      [](glow::Pixel pixel) { return pixel == glow::PIXEL_BLACK; });
+}
+
+double Psnr(const render::RgbImage& expected, const render::RgbImage& actual) {
+  double squares = 0;
+  for (int y = 0; y < expected.size.height; ++y) {
+    for (int x = 0; x < expected.size.width; ++x) {
+      const glow::Pixel a = PixelAt(expected, x, y);
+      const glow::Pixel b = PixelAt(actual, x, y);
+      for (int channel = 0; channel < 3; ++channel) {
+        const double difference = glow::ChannelOf(a, channel) - glow::ChannelOf(b, channel);
+        squares += difference * difference;
+      }
+    }
+  }
+  const double samples = 3.0 * expected.size.width * expected.size.height;
+  const double mean = squares / samples;
+  return mean == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
 }
 
 }  // namespace render_test

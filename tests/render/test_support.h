@@ -69,4 +69,8 @@ glow::Pixel& PixelAt(render::RgbImage& image, int x, int y);
 glow::Pixel PixelAt(const render::RgbImage& image, int x, int y);
 bool IsAllBlack(const render::RgbImage& image);
 
+// Peak signal-to-noise ratio of `actual` against `expected`, in dB over the three channels of
+// `expected`'s area (`actual` may be larger); 99 for identical pictures.
+double Psnr(const render::RgbImage& expected, const render::RgbImage& actual);
+
 }  // namespace render_test

@@ -1,0 +1,326 @@
+#include "render/video_writer.h"
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/av_owners.h"
+#include "render/quoted_text.h"
+#include "render/render_error.h"
+
+namespace render {
+
+namespace {
+
+// 0x00RRGGBB words lie in memory as B, G, R and an unused byte on a little-endian machine.
+static_assert(std::endian::native == std::endian::little, "pixels are read as BGR0 bytes");
+constexpr AVPixelFormat PICTURE_FORMAT = AV_PIX_FMT_BGR0;
+constexpr AVPixelFormat CODED_FORMAT = AV_PIX_FMT_YUV420P;
+constexpr int IO_BUFFER_BYTES = 1 << 16;
+
+std::string AvErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+std::string SizeText(glow::Size size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// Where the muxer's bytes go: the output's stream, with the first write error kept.
+struct StreamSink {
+  std::FILE* stream;
+  int error = 0;
+};
+
+int WritePacket(void* opaque, std::uint8_t* data, int size) {
+  auto* sink = static_cast<StreamSink*>(opaque);
+  if (std::fwrite(data, 1, static_cast<std::size_t>(size), sink->stream) !=
+      static_cast<std::size_t>(size)) {
+    sink->error = errno != 0 ? errno : EIO;
+    return AVERROR(sink->error);
+  }
+  return size;
+}
+
+// MP4 and Matroska go back to the start to write sizes and the index once the frames are in.
+std::int64_t SeekStream(void* opaque, std::int64_t offset, int whence) {
+  auto* sink = static_cast<StreamSink*>(opaque);
+  if ((whence & AVSEEK_SIZE) != 0) {
+    return -1;
+  }
+  if (std::fflush(sink->stream) != 0 ||
+      ::fseeko(sink->stream, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE) != 0) {
+    sink->error = errno != 0 ? errno : EIO;
+    return AVERROR(sink->error);
+  }
+  return ::ftello(sink->stream);
+}
+
+// What the players must know to show the PNG's colours: sRGB pixels, converted with the BT.709
+// matrix into limited range.
+void TagColours(AVCodecContext& codec) {
+  codec.color_range = AVCOL_RANGE_MPEG;
+  codec.colorspace = AVCOL_SPC_BT709;
+  codec.color_primaries = AVCOL_PRI_BT709;
+  codec.color_trc = AVCOL_TRC_IEC61966_2_1;
+  codec.chroma_sample_location = AVCHROMA_LOC_LEFT;
+}
+
+void SetCodecOptions(VideoCodec codec, int quality, AvOptions& options, AVCodecContext& context) {
+  const std::string crf = std::to_string(ConstantRateFactor(codec, quality));
+  options.Set("crf", crf.c_str());
+  switch (codec) {
+    case VideoCodec::H264:
+      options.Set("preset", "medium");
+      break;
+    case VideoCodec::Vp9:
+      // Constant quality in libvpx needs the bit rate left unbounded.
+      context.bit_rate = 0;
+      options.Set("deadline", "good");
+      options.Set("cpu-used", "4");
+      options.Set("row-mt", "1");
+      break;
+  }
+}
+
+}  // namespace
+
+int ConstantRateFactor(VideoCodec codec, int quality) {
+  const int maxCrf = InfoOf(codec).maxCrf;
+  return (maxCrf * (MAX_QUALITY - quality) + MAX_QUALITY / 2) / MAX_QUALITY;
+}
+
+glow::Size CodedSize(VideoCodec codec, glow::Size size) {
+  if (!InfoOf(codec).needsEvenSides) {
+    return size;
+  }
+  return {size.width + size.width % 2, size.height + size.height % 2};
+}
+
+struct VideoWriter::State {
+  std::string name;
+  StreamSink sink;
+  glow::Size pictureSize;
+  glow::Size codedSize;
+  IoContextOwner io;
+  FormatContextOwner format;
+  CodecContextOwner codec;
+  FrameOwner frame;
+  PacketOwner packet;
+  ScalerOwner scaler;
+  AVStream* stream = nullptr;
+  // The picture with its last column and row repeated, where the coded size is larger.
+  std::vector<glow::Pixel> padded;
+  std::int64_t nextPts = 0;
+
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw RenderError("cannot write " + QuotedText(name) + ": " + why);
+  }
+  [[noreturn]] void FailWriting(int code) const {
+    Fail(sink.error != 0 ? std::string(std::strerror(sink.error)) : AvErrorText(code));
+  }
+
+  // Hands every packet the encoder has ready to the muxer.
+  void DrainPackets() {
+    for (;;) {
+      const int received = avcodec_receive_packet(codec.get(), packet.get());
+      if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+        return;
+      }
+      if (received < 0) {
+        Fail("the encoder failed: " + AvErrorText(received));
+      }
+      av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      const int written = av_interleaved_write_frame(format.get(), packet.get());
+      if (written < 0) {
+        FailWriting(written);
+      }
+    }
+  }
+};
+
+VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
+                         const VideoSettings& settings)
+    : m_state(std::make_unique<State>()) {
+  State& state = *m_state;
+  state.name = name.string();
+  state.sink.stream = stream;
+  state.pictureSize = settings.size;
+  state.codedSize = CodedSize(settings.codec, settings.size);
+  const VideoCodecInfo& info = InfoOf(settings.codec);
+
+  // The libraries would print their own notes on the error stream; failures come back as codes
+  // and are reported in the renderer's one line instead.
+  av_log_set_level(AV_LOG_QUIET);
+
+  const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(info.encoder).c_str());
+  if (encoder == nullptr) {
+    state.Fail("this system's FFmpeg libraries have no " + std::string(info.title) + " encoder (" +
+               std::string(info.encoder) + ")");
+  }
+
+  AVFormatContext* format = nullptr;
+  const int allocated = avformat_alloc_output_context2(
+      &format, nullptr, std::string(settings.container->muxer).c_str(), nullptr);
+  state.format.reset(format);
+  if (allocated < 0 || format == nullptr) {
+    state.Fail("this system's FFmpeg libraries cannot write " +
+               std::string(settings.container->title) + " files");
+  }
+
+  state.codec.reset(avcodec_alloc_context3(encoder));
+  state.frame.reset(av_frame_alloc());
+  state.packet.reset(av_packet_alloc());
+  if (!state.codec || !state.frame || !state.packet) {
+    throw std::bad_alloc();
+  }
+  AVCodecContext& codec = *state.codec;
+  codec.width = state.codedSize.width;
+  codec.height = state.codedSize.height;
+  codec.pix_fmt = CODED_FORMAT;
+  codec.time_base = {1, static_cast<int>(settings.frameRate)};
+  codec.framerate = {static_cast<int>(settings.frameRate), 1};
+  codec.sample_aspect_ratio = {1, 1};
+  // As many threads as the encoder finds cores for.
+  codec.thread_count = 0;
+  TagColours(codec);
+  if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+    codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+  AvOptions codecOptions;
+  SetCodecOptions(settings.codec, settings.quality, codecOptions, codec);
+  const int opened = avcodec_open2(&codec, encoder, codecOptions.Address());
+  if (opened < 0) {
+    state.Fail("the " + std::string(info.title) + " encoder refuses a " +
+               SizeText(state.codedSize) + " picture (" + AvErrorText(opened) + ")");
+  }
+
+  state.stream = avformat_new_stream(format, nullptr);
+  if (state.stream == nullptr) {
+    throw std::bad_alloc();
+  }
+  state.stream->time_base = codec.time_base;
+  state.stream->avg_frame_rate = codec.framerate;
+  const int copied = avcodec_parameters_from_context(state.stream->codecpar, &codec);
+  if (copied < 0) {
+    state.Fail(AvErrorText(copied));
+  }
+
+  auto* buffer = static_cast<unsigned char*>(av_malloc(IO_BUFFER_BYTES));
+  if (buffer == nullptr) {
+    throw std::bad_alloc();
+  }
+  state.io.reset(avio_alloc_context(buffer, IO_BUFFER_BYTES, 1, &state.sink, nullptr, WritePacket,
+                                    SeekStream));
+  if (!state.io) {
+    av_free(buffer);
+    throw std::bad_alloc();
+  }
+  format->pb = state.io.get();
+  const int header = avformat_write_header(format, nullptr);
+  if (header < 0) {
+    state.Fail("the " + std::string(settings.container->title) + " muxer refused the " +
+               std::string(info.title) + " stream (" + AvErrorText(header) + ")");
+  }
+
+  AVFrame& frame = *state.frame;
+  frame.format = CODED_FORMAT;
+  frame.width = state.codedSize.width;
+  frame.height = state.codedSize.height;
+  frame.color_range = codec.color_range;
+  frame.colorspace = codec.colorspace;
+  frame.color_primaries = codec.color_primaries;
+  frame.color_trc = codec.color_trc;
+  frame.chroma_location = codec.chroma_sample_location;
+  if (av_frame_get_buffer(&frame, 0) < 0) {
+    throw std::bad_alloc();
+  }
+
+  state.scaler.reset(sws_getContext(state.codedSize.width, state.codedSize.height, PICTURE_FORMAT,
+                                    state.codedSize.width, state.codedSize.height, CODED_FORMAT,
+                                    SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
+                                    nullptr, nullptr));
+  if (!state.scaler) {
+    state.Fail("libswscale cannot convert a " + SizeText(state.codedSize) + " picture");
+  }
+  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+  // RGB in full range, YUV in limited range; brightness, contrast and saturation unchanged.
+  sws_setColorspaceDetails(state.scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+
+  if (state.codedSize != state.pictureSize) {
+    state.padded.resize(static_cast<std::size_t>(state.codedSize.width) *
+                        static_cast<std::size_t>(state.codedSize.height));
+  }
+}
+
+VideoWriter::~VideoWriter() = default;
+
+glow::Size VideoWriter::EncodedSize() const {
+  return m_state->codedSize;
+}
+
+void VideoWriter::AddFrame(glow::ConstSurfaceView picture) {
+  State& state = *m_state;
+  const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(picture.pixels);
+  int sourceStride = static_cast<int>(picture.stride * static_cast<int>(sizeof(glow::Pixel)));
+  if (!state.padded.empty()) {
+    // The odd side grows by a copy of its last column or row, so the edge does not bleed into a
+    // black or grey border when chroma is shared between two pixels.
+    const int width = state.codedSize.width;
+    for (int y = 0; y < state.codedSize.height; ++y) {
+      const glow::Pixel* row = picture.Row(std::min(y, picture.height - 1));
+      glow::Pixel* out = state.padded.data() + static_cast<std::size_t>(y) * width;
+      std::copy(row, row + picture.width, out);
+      std::fill(out + picture.width, out + width, row[picture.width - 1]);
+    }
+    source = reinterpret_cast<const std::uint8_t*>(state.padded.data());
+    sourceStride = width * static_cast<int>(sizeof(glow::Pixel));
+  }
+
+  if (av_frame_make_writable(state.frame.get()) < 0) {
+    throw std::bad_alloc();
+  }
+  const std::uint8_t* const planes[] = {source};
+  const int strides[] = {sourceStride};
+  sws_scale(state.scaler.get(), planes, strides, 0, state.codedSize.height, state.frame->data,
+            state.frame->linesize);
+  state.frame->pts = state.nextPts++;
+  const int sent = avcodec_send_frame(state.codec.get(), state.frame.get());
+  if (sent < 0) {
+    state.Fail("the encoder refused frame " + std::to_string(state.nextPts) + " (" +
+               AvErrorText(sent) + ")");
+  }
+  state.DrainPackets();
+}
+
+void VideoWriter::Finish() {
+  State& state = *m_state;
+  const int flushed = avcodec_send_frame(state.codec.get(), nullptr);
+  if (flushed < 0 && flushed != AVERROR_EOF) {
+    state.Fail("the encoder failed: " + AvErrorText(flushed));
+  }
+  state.DrainPackets();
+  const int trailer = av_write_trailer(state.format.get());
+  if (trailer < 0) {
+    state.FailWriting(trailer);
+  }
+  avio_flush(state.io.get());
+  if (state.sink.error != 0 || state.io->error < 0) {
+    state.FailWriting(state.io->error);
+  }
+}
+
+}  // namespace render

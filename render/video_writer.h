@@ -1,0 +1,60 @@
+// Encodes the rendered frames as a video with FFmpeg's libraries: converted to 4:2:0 YUV with
+// the BT.709 matrix in limited range, tagged so, and muxed into the stream of an output file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "glow/geometry.h"
+#include "glow/surface.h"
+#include "render/video_formats.h"
+
+namespace render {
+
+// --quality runs from 1 to 100, higher being better; it maps onto the codec's own
+// constant-quality scale.
+inline constexpr int MIN_QUALITY = 1;
+inline constexpr int MAX_QUALITY = 100;
+// Chosen by measuring the glow's gradients: see the README's quorvel-render section.
+inline constexpr int DEFAULT_VIDEO_QUALITY = 80;
+
+struct VideoSettings {
+  const VideoContainer* container;
+  VideoCodec codec;
+  glow::Size size;
+  std::uint32_t frameRate;
+  int quality;  // MIN_QUALITY to MAX_QUALITY
+};
+
+// The codec's constant-quality value (CRF) for `quality`.
+int ConstantRateFactor(VideoCodec codec, int quality);
+
+// The size coded: the picture's, or one more column or row where the codec needs even sides.
+glow::Size CodedSize(VideoCodec codec, glow::Size size);
+
+class VideoWriter {
+ public:
+  // Opens the encoder and writes the container's header to `stream`, so that a codec missing
+  // from the system or a size it refuses is reported before the first frame. `name` is only
+  // used in messages. Throws RenderError.
+  VideoWriter(std::FILE* stream, const std::filesystem::path& name, const VideoSettings& settings);
+  VideoWriter(const VideoWriter&) = delete;
+  VideoWriter& operator=(const VideoWriter&) = delete;
+  ~VideoWriter();
+
+  glow::Size EncodedSize() const;
+
+  // Encodes one picture of the settings' size. Throws RenderError.
+  void AddFrame(glow::ConstSurfaceView picture);
+
+  // Encodes what the encoder still holds and writes the container's index. Throws RenderError.
+  void Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+}  // namespace render
