@@ -13,6 +13,9 @@ foreach(object IN LISTS objects)
     message(FATAL_ERROR "${NM} failed on ${object}")
   endif()
   string(REGEX MATCHALL "[^\n]* [WVu] [^\n]*" shared "${symbols}")
+  # DW.ref.* are the compiler's pointers to the exception personality routine (instrumented
+  # builds emit them): data that is the same everywhere, not code built for an instruction set.
+  list(FILTER shared EXCLUDE REGEX " DW\\.ref\\.")
   if(shared)
     message(FATAL_ERROR "${object} defines symbols another file may take:\n${shared}")
   endif()
