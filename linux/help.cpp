@@ -1,6 +1,7 @@
 #include "linux/help.h"
 
 #include "linux/gtk_handle.h"
+#include "linux/message_box.h"
 #include "linux/texts.h"
 
 namespace linux {
@@ -20,10 +21,6 @@ void OnHelpShown(GObject* source, GAsyncResult* result, gpointer) {
   });
 }
 
-void OnMessageResponse(GtkDialog* dialog, int, gpointer) {
-  gtk_window_destroy(GTK_WINDOW(dialog));
-}
-
 }  // namespace
 
 void ShowHelp(GtkWindow* parent) {
@@ -32,16 +29,7 @@ void ShowHelp(GtkWindow* parent) {
 }
 
 GtkWidget* ShowHelpFailedMessage(GtkWindow* parent) {
-  // GtkMessageDialog is the GTK 4.8 message box; later GTK versions deprecate it.
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkWidget* const message = gtk_message_dialog_new(
-      parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", HELP_FAILED_TEXT);
-  gtk_window_set_title(GTK_WINDOW(message), APP_NAME);
-  g_signal_connect(message, "response", G_CALLBACK(OnMessageResponse), nullptr);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  gtk_window_present(GTK_WINDOW(message));
-  return message;
+  return ShowMessage(parent, GTK_MESSAGE_WARNING, HELP_FAILED_TEXT);
 }
 
 }  // namespace linux

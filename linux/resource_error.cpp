@@ -1,27 +1,12 @@
 #include "linux/resource_error.h"
 
+#include "linux/message_box.h"
 #include "linux/texts.h"
 
 namespace linux {
-namespace {
-
-void OnMessageResponse(GtkDialog* dialog, int, gpointer) {
-  gtk_window_destroy(GTK_WINDOW(dialog));
-}
-
-}  // namespace
 
 GtkWidget* ShowResourceErrorMessage(GtkWindow* parent) {
-  // GtkMessageDialog is the GTK 4.8 message box; later GTK versions deprecate it.
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkWidget* const message = gtk_message_dialog_new(
-      parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_ERROR,
-      GTK_BUTTONS_OK, "%s", RESOURCE_ERROR_TEXT);
-  gtk_window_set_title(GTK_WINDOW(message), APP_NAME);
-  g_signal_connect(message, "response", G_CALLBACK(OnMessageResponse), nullptr);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  gtk_window_present(GTK_WINDOW(message));
-  return message;
+  return ShowMessage(parent, GTK_MESSAGE_ERROR, RESOURCE_ERROR_TEXT);
 }
 
 }  // namespace linux
