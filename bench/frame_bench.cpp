@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark_arguments.h"
 #include "glow/frame_cycle.h"
 #include "glow/glow_kernels.h"
 #include "linux/cairo_target.h"
@@ -223,20 +224,7 @@ void RegisterAll(FrameTable& table, XDisplay* display) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=9";
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  std::string minTime = "--benchmark_min_time=0.3";
-  for (std::string* option : {&repetitions, &interleave, &aggregates, &minTime}) {
-    arguments.push_back(option->data());
-  }
-  for (int i = 1; i < argc; ++i) {
-    arguments.push_back(argv[i]);
-  }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+  if (!bench::InitializeBenchmarks(argc, argv, "0.3")) {
     return 2;
   }
   const std::unique_ptr<XDisplay> display(XDisplay::Open());
