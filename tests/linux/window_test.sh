@@ -11,25 +11,9 @@ TIMEOUT=20  # seconds for anything to happen; a healthy run takes a fraction of 
 PICTURE_W=768
 PICTURE_H=348
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-window.XXXXXX")"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-  done
-  exit 1
-}
+# shellcheck source=scenario_support.sh
+. "$(dirname "$0")/scenario_support.sh" quorvel-window
 note() { echo "$*"; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Starts quorvel with extra environment assignments (env's syntax); sets $pid. Its output goes
 # to $work/<n>.log, listed in logs[pid].

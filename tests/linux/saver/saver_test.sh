@@ -10,24 +10,8 @@ saver="$1"
 scenario="$2"
 TIMEOUT=20  # seconds for anything to happen; a healthy run takes a fraction of it
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-saver.XXXXXX")"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
-    [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-  done
-  exit 1
-}
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# shellcheck source=../scenario_support.sh
+. "$(dirname "$0")/../scenario_support.sh" quorvel-saver
 
 # Starts quorvel-saver with the given arguments; sets $pid.
 start_saver() {
