@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "benchmark_arguments.h"
+#include "canvas_copy.h"
 #include "glow/frame_cycle.h"
 #include "glow/glow_kernels.h"
 #include "linux/cairo_target.h"
@@ -160,18 +161,7 @@ void Register(FrameTable& table, const std::string& caseName, Size size,
 
 void RegisterAll(FrameTable& table, XDisplay* display) {
   for (const Size size : SIZES) {
-    Register(table, "memcpy", size, [](benchmark::State& state, Size s) {
-      glow::Surface from;
-      glow::Surface to;
-      if (!from.Create(s) || !to.Create(s)) {
-        throw std::bad_alloc();
-      }
-      const std::size_t bytes = from.View().stride * s.height * sizeof(glow::Pixel);
-      for (auto _ : state) {
-        std::memcpy(to.View().pixels, from.View().pixels, bytes);
-        benchmark::ClobberMemory();
-      }
-    });
+    Register(table, "memcpy", size, bench::TimeCanvasCopy);
     Register(table, "frame, engine only", size, [](benchmark::State& state, Size s) {
       auto cycle = RunningCycle(s);
       class Nowhere : public glow::DrawingTarget {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "benchmark_arguments.h"
+#include "canvas_copy.h"
 #include "glow/frame_cycle.h"
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
@@ -101,15 +102,7 @@ void RegisterAll(bench::RatioTable& table) {
   const glow::GlowKernelInfo& best = glow::SupportedGlowKernels().back();
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   for (const Size size : SIZES) {
-    Register(table, "memcpy", size, [](benchmark::State& state, Size s) {
-      Surface from = MakeCanvas(s);
-      Surface to = MakeCanvas(s);
-      const std::size_t bytes = from.View().stride * s.height * sizeof(glow::Pixel);
-      for (auto _ : state) {
-        std::memcpy(to.View().pixels, from.View().pixels, bytes);
-        benchmark::ClobberMemory();
-      }
-    });
+    Register(table, "memcpy", size, bench::TimeCanvasCopy);
     Register(table, "nine blends, straight port", size, [](benchmark::State& state, Size s) {
       Surface canvas = MakeCanvas(s);
       for (auto _ : state) {
