@@ -13,7 +13,8 @@ const frameOf = (page) => page.evaluate(() => Number(document.body.dataset.frame
 const canvasSize = (page) => page.$eval('#glow', (canvas) => [canvas.width, canvas.height]);
 const messageOf = (page) => page.$eval('#message', (element) => element.textContent);
 
-// The About box's caption and its controls' texts, in order, from windows/program_resources.rc, which both programs' resources include.
+// The About box's caption and its controls' texts, in order, from windows/program_resources.rc
+// (the resources both Windows programs include).
 function aboutTextsOfWindowsProgram() {
   const rc = readFileSync(path.join(SOURCE_DIR, 'windows/program_resources.rc'), 'utf8');
   const block = /^IDD_ABOUT DIALOGEX[^]*?^END$/m.exec(rc)[0];
