@@ -27,14 +27,13 @@
 
 namespace {
 
+using bench::Register;
+using bench::SizeName;
+
 using glow::Size;
 
 constexpr Size SIZES[] = {{1920, 1080}, {3840, 2160}};
 constexpr double FRAMES_PER_SECOND = 10.0;
-
-std::string SizeName(Size size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
 
 // A frame cycle that has run long enough to be full of discs.
 std::unique_ptr<glow::FrameCycle> RunningCycle(Size size) {
@@ -149,15 +148,6 @@ class FrameTable : public bench::RatioTable {
  private:
   std::map<std::string, double> m_medians;
 };
-
-void Register(FrameTable& table, const std::string& caseName, Size size,
-              std::function<void(benchmark::State&, Size)> body) {
-  table.AddCase(caseName);
-  benchmark::RegisterBenchmark((caseName + "/" + SizeName(size)).c_str(),
-                               [body, size](benchmark::State& state) { body(state, size); })
-      ->Unit(benchmark::kMicrosecond)
-      ->UseRealTime();
-}
 
 void RegisterAll(FrameTable& table, XDisplay* display) {
   for (const Size size : SIZES) {

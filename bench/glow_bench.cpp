@@ -25,6 +25,9 @@
 
 namespace {
 
+using bench::Register;
+using bench::SizeName;
+
 using glow::Size;
 using glow::Surface;
 
@@ -32,10 +35,6 @@ constexpr Size SIZES[] = {windows::MAIN_CLIENT_SIZE, {1920, 1080}, {3840, 2160}}
 // The strengths the program runs with.
 constexpr double CENTER = glow::FrameCycle::CENTER_ALPHA;
 constexpr double EDGE = glow::FrameCycle::EDGE_ALPHA;
-
-std::string SizeName(Size size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
 
 // A canvas of random colours; the passes cost the same whatever the picture.
 Surface MakeCanvas(Size size) {
@@ -74,15 +73,6 @@ class CopyingTarget : public glow::DrawingTarget {
   Size m_size;
   Surface m_shown;
 };
-
-void Register(bench::RatioTable& table, const std::string& caseName, Size size,
-              std::function<void(benchmark::State&, Size)> body) {
-  table.AddCase(caseName);
-  benchmark::RegisterBenchmark((caseName + "/" + SizeName(size)).c_str(),
-                               [body, size](benchmark::State& state) { body(state, size); })
-      ->Unit(benchmark::kMicrosecond)
-      ->UseRealTime();
-}
 
 void RegisterOurPass(bench::RatioTable& table, const std::string& caseName,
                      const glow::GlowKernelInfo& kernel, int bands, Size size) {

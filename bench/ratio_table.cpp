@@ -98,4 +98,17 @@ void RatioTable::PrintTable(const Medians& medians) const {
   }
 }
 
+std::string SizeName(glow::Size size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+void Register(RatioTable& table, const std::string& caseName, glow::Size size,
+              std::function<void(benchmark::State&, glow::Size)> body) {
+  table.AddCase(caseName);
+  benchmark::RegisterBenchmark((caseName + "/" + SizeName(size)).c_str(),
+                               [body, size](benchmark::State& state) { body(state, size); })
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+}
+
 }  // namespace bench

@@ -4,8 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
+
+#include "glow/geometry.h"
 
 namespace bench {
 
@@ -29,5 +32,13 @@ class RatioTable : public benchmark::ConsoleReporter {
   std::vector<std::string> m_caseOrder;
   std::vector<std::string> m_sizeOrder;
 };
+
+// "WxH", the column a canvas of `size` goes in.
+std::string SizeName(glow::Size size);
+
+// Registers `body` on a canvas of `size` as case `caseName`'s run at that size, timed in
+// microseconds of wall-clock time, with its row in `table`.
+void Register(RatioTable& table, const std::string& caseName, glow::Size size,
+              std::function<void(benchmark::State&, glow::Size)> body);
 
 }  // namespace bench
