@@ -45,11 +45,15 @@ void CGlowPicture::SetMode(PictureMode mode) {
   gtk_widget_queue_draw(widget);
 }
 
+int CGlowPicture::DeviceScale() const {
+  return m_mode == PictureMode::Window ? 1 : gtk_widget_get_scale_factor(m_area.Get());
+}
+
 glow::Size CGlowPicture::CanvasSizeFor(glow::Size area) const {
   if (m_mode == PictureMode::Window) {
     return CLIENT_SIZE;
   }
-  const int scale = gtk_widget_get_scale_factor(m_area.Get());
+  const int scale = DeviceScale();
   return {area.width * scale, area.height * scale};
 }
 
@@ -68,8 +72,7 @@ void CGlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
   // picture goes on at the old size.
   const glow::Size canvasSize = CanvasSizeFor(area);
   m_cycle.Resize(canvasSize);
-  const int scale = m_mode == PictureMode::Window ? 1 : gtk_widget_get_scale_factor(m_area.Get());
-  CCairoTarget target(cr, canvasSize, scale);
+  CCairoTarget target(cr, canvasSize, DeviceScale());
   if (!m_cycle.RunFrame(target).ran) {
     return;
   }

@@ -48,6 +48,8 @@ class CGlowPicture {
   static void OnDraw(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer self);
   static gboolean OnTick(gpointer self);
   void DrawFrame(cairo_t* cr, glow::Size area);
+  // Device pixels per logical one: the display's scale in full screen, 1 in the fixed window.
+  int DeviceScale() const;
   // The size the canvas should have for a draw of `area` (logical pixels).
   glow::Size CanvasSizeFor(glow::Size area) const;
 
