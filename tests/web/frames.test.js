@@ -7,8 +7,7 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasPixels, launchBrowser, openPage, readPng, RENDER, startServer, waitForState}
-    from './support.js';
+import {canvasPixels, readPng, RENDER, useSite, waitForState} from './support.js';
 
 const CASES = [
   {seed: 1, frames: 1},
@@ -41,17 +40,12 @@ function describeDifference(actual, expected) {
 }
 
 describe('still frames equal quorvel-render', () => {
-  let server;
-  let chromium;
+  const site = useSite();
   let scratch;
-  before(async () => {
-    server = await startServer();
-    chromium = await launchBrowser();
+  before(() => {
     scratch = mkdtempSync(path.join(tmpdir(), 'quorvel-web-frames-'));
   });
-  after(async () => {
-    await chromium?.close();
-    server?.stop();
+  after(() => {
     rmSync(scratch, {recursive: true, force: true});
   });
 
@@ -65,7 +59,7 @@ describe('still frames equal quorvel-render', () => {
       const expected = readPng(png);
       const query = `?seed=${seed}&frames=${frames}&still` + (size ? `&size=${size}` : '') +
                     (kernel ? `&kernel=${kernel}` : '');
-      const {page, problems} = await openPage(chromium.browser, server.url, query);
+      const {page, problems} = await site.open(query);
       try {
         assert.equal(await waitForState(page, 'still'), 'still');
         assert.equal(await page.evaluate(() => document.body.dataset.frame), String(frames));
@@ -85,7 +79,7 @@ describe('still frames equal quorvel-render', () => {
   test('frames differ from one seed to the next, so the comparison can tell', async () => {
     const png = path.join(scratch, 'seed-8.png');
     execFileSync(RENDER, ['--seed', '8', '--frames', '120', '--output', png], {stdio: 'ignore'});
-    const {page} = await openPage(chromium.browser, server.url, '?seed=7&frames=120&still');
+    const {page} = await site.open('?seed=7&frames=120&still');
     try {
       await waitForState(page, 'still');
       assert.ok(!(await canvasPixels(page)).rgba.equals(readPng(png).rgba));

@@ -1,8 +1,8 @@
 // The WebAssembly SIMD kernel against the scalar one, in the browser, bit for bit.
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {launchBrowser, openPage, startServer, waitForState} from './support.js';
+import {useSite, waitForState} from './support.js';
 
 const KERNELS = ['scalar', 'wasm128-float', 'wasm128'];
 
@@ -11,19 +11,10 @@ const SIZES = [[1, 1], [2, 2], [3, 5], [5, 3], [6, 4], [7, 7], [9, 2], [33, 17],
                [1920, 1080]];
 
 describe('glow kernels in the browser', () => {
-  let server;
-  let chromium;
-  before(async () => {
-    server = await startServer();
-    chromium = await launchBrowser();
-  });
-  after(async () => {
-    await chromium?.close();
-    server?.stop();
-  });
+  const site = useSite();
 
   async function withPage(query, body) {
-    const {page, problems} = await openPage(chromium.browser, server.url, query);
+    const {page, problems} = await site.open(query);
     try {
       await waitForState(page, 'still');
       await body(page);

@@ -3,10 +3,9 @@
 import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {canvasPixels, launchBrowser, openPage, SOURCE_DIR, startServer, waitForState}
-    from './support.js';
+import {canvasPixels, SOURCE_DIR, useSite, waitForState} from './support.js';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const frameOf = (page) => page.evaluate(() => Number(document.body.dataset.frame));
@@ -24,19 +23,10 @@ function aboutTextsOfWindowsProgram() {
 }
 
 describe('the page', () => {
-  let server;
-  let chromium;
-  before(async () => {
-    server = await startServer();
-    chromium = await launchBrowser();
-  });
-  after(async () => {
-    await chromium?.close();
-    server?.stop();
-  });
+  const site = useSite();
 
   async function withPage(query, body, viewport) {
-    const {page, problems} = await openPage(chromium.browser, server.url, query, viewport);
+    const {page, problems} = await site.open(query, viewport);
     try {
       await body(page);
       assert.deepEqual(problems, [], 'nothing reaches the console');
@@ -46,7 +36,7 @@ describe('the page', () => {
   }
 
   test('serves the WebAssembly as application/wasm', async () => {
-    const response = await fetch(server.url + 'quorvel.wasm');
+    const response = await fetch(site.url() + 'quorvel.wasm');
     assert.equal(response.status, 200);
     assert.equal(response.headers.get('content-type'), 'application/wasm');
   });

@@ -5,6 +5,7 @@ import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {after, before} from 'node:test';
 import {inflateSync} from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
@@ -65,6 +66,25 @@ export async function openPage(browser, url, query, viewport = {width: 1024, hei
   await page.setViewport(viewport);
   await page.goto(url + query);
   return {page, problems};
+}
+
+// One server and one browser for the suite that calls it, started before its first test and
+// stopped after its last. `open(query, viewport)` opens the page in that browser.
+export function useSite() {
+  let server;
+  let chromium;
+  before(async () => {
+    server = await startServer();
+    chromium = await launchBrowser();
+  });
+  after(async () => {
+    await chromium?.close();
+    server?.stop();
+  });
+  return {
+    open: (query, viewport) => openPage(chromium.browser, server.url, query, viewport),
+    url: () => server.url,
+  };
 }
 
 export async function waitForState(page, state, timeout = 60000) {
