@@ -1,8 +1,15 @@
 #include "tests/windows/quorvel_process.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace e2e {
+
+namespace {
+
+constexpr int START_ATTEMPTS = 3;
+
+}  // namespace
 
 std::wstring QuorvelPath(const std::wstring& program) {
   std::vector<wchar_t> buffer(32768);
@@ -23,9 +30,21 @@ QuorvelProcess::QuorvelProcess(const std::wstring& program, const std::wstring& 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &started)) {
-    return;
+  // Under Wine, creating a process can fail now and then while another one is being torn down
+  // (seen once at full load, between two savers started back to back). That failure is the
+  // system's, not the program's: it is reported and tried again, a few times.
+  for (int attempt = 1;; ++attempt) {
+    if (::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         nullptr, &startup, &started)) {
+      break;
+    }
+    m_startError = ::GetLastError();
+    std::fwprintf(stderr, L"starting %ls failed with error %lu (attempt %d)\n", program.c_str(),
+                  static_cast<unsigned long>(m_startError), attempt);
+    if (attempt == START_ATTEMPTS) {
+      return;
+    }
+    ::Sleep(250);
   }
   m_process = win32::KernelHandle(started.hProcess);
   m_thread = win32::KernelHandle(started.hThread);

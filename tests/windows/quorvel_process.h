@@ -27,6 +27,8 @@ class QuorvelProcess {
   QuorvelProcess& operator=(const QuorvelProcess&) = delete;
 
   bool Started() const { return static_cast<bool>(m_process); }
+  // The system's error from the last failed attempt to create the process, 0 when none failed.
+  DWORD StartError() const { return m_startError; }
   DWORD Id() const { return m_processId; }
   DWORD ThreadId() const { return m_threadId; }
 
@@ -59,6 +61,7 @@ class QuorvelProcess {
   win32::KernelHandle m_thread;
   DWORD m_processId = 0;
   DWORD m_threadId = 0;
+  DWORD m_startError = 0;
 };
 
 // The full path of quorvel.exe (or `program`) beside the test program.

@@ -128,7 +128,7 @@ TEST(SaverPreview, EveryFormMakesAChildCoveringTheHostThatEndsWithIt) {
     HostWindow host(320, 260);
     ASSERT_NE(host.Handle(), nullptr);
     QuorvelProcess saver(SAVER, form + host.Number(), StartWait::No);
-    ASSERT_TRUE(saver.Started());
+    ASSERT_TRUE(saver.Started()) << "error " << saver.StartError();
     HWND child = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (child = ForeignChild(host.Handle())) != nullptr; }, 5000))
         << "no preview window in the host";
@@ -192,16 +192,25 @@ class SaverFullScreen : public ::testing::Test {
   // Starts `quorvel.scr /s` and finds its window.
   HWND Start(QuorvelProcess& saver) {
     if (!saver.Started()) {
+      ADD_FAILURE() << "cannot start quorvel.scr: error " << saver.StartError();
       return nullptr;
     }
     HWND window = nullptr;
-    PumpUntil(
+    const bool shown = PumpUntil(
         [&] {
-          const std::vector<HWND> shown = VisibleWindowsOf(saver.Id());
-          window = shown.empty() ? nullptr : shown.front();
+          const std::vector<HWND> visible = VisibleWindowsOf(saver.Id());
+          window = visible.empty() ? nullptr : visible.front();
           return window != nullptr;
         },
         5000);
+    if (!shown) {
+      if (saver.WaitForExit(0)) {
+        ADD_FAILURE() << "the saver ended with " << saver.ExitCode() << " and showed no window";
+      } else {
+        ADD_FAILURE() << "the saver showed no window within 5 s";
+      }
+      return nullptr;
+    }
     PumpFor(300);
     return window;
   }
@@ -359,7 +368,7 @@ TEST(SaverCommandLine, BadInputExitsNonZeroAtOnceWithoutAWindow) {
     SCOPED_TRACE(std::string(arguments.begin(), arguments.end()));
     const ULONGLONG started = ::GetTickCount64();
     QuorvelProcess saver(SAVER, arguments, StartWait::No);
-    ASSERT_TRUE(saver.Started());
+    ASSERT_TRUE(saver.Started()) << "error " << saver.StartError();
     bool sawWindow = false;
     while (!saver.WaitForExit(10) && ::GetTickCount64() - started < 5000) {
       sawWindow = sawWindow || !VisibleWindowsOf(saver.Id()).empty();
