@@ -59,15 +59,9 @@ wait_no_window() {
   done
 }
 
-# Waits for process $1 to end; fails unless its status is 0.
+# Waits for process $1 to end; fails unless its status is 0 and its log shows no error.
 wait_exit_0() {
-  local deadline=$(($(now_ms) + TIMEOUT * 1000)) status=0
-  while kill -0 "$1" 2>/dev/null; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "process $1 did not end"
-    sleep 0.05
-  done
-  wait "$1" || status=$?
-  [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
+  wait_end_with_0 "$1" "process $1"
   grep -E "CRITICAL|ERROR|Segmentation" "${logs[$1]}" && fail "process $1 reported errors"
   return 0
 }

@@ -91,13 +91,7 @@ expect_quick_end_on_sigterm() {
 
 # Waits for $1 to end on its own with status 0.
 expect_end_with_0() {
-  local deadline=$(($(now_ms) + TIMEOUT * 1000)) status=0
-  while kill -0 "$1" 2>/dev/null; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "$2: still running"
-    sleep 0.02
-  done
-  wait "$1" || status=$?
-  [ "$status" -eq 0 ] || fail "$2: status $status"
+  wait_end_with_0 "$1" "$2"
   echo "$2: ended with status 0"
 }
 
