@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "render/quoted_text.h"
+
 namespace linux {
 namespace {
 
@@ -19,23 +21,6 @@ constexpr std::array OPTIONS{
                   }},
 };
 
-// Control characters would break the one-line message.
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      static constexpr char HEX[] = "0123456789ABCDEF";
-      quoted += "\\x";
-      quoted += HEX[byte >> 4];
-      quoted += HEX[byte & 0xF];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
 }  // namespace
 
 std::span<const ProgramOption> ProgramOptions() {
@@ -50,7 +35,7 @@ ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> argumen
     if (option == OPTIONS.end()) {
       throw CommandLineError(
           (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
-          Quoted(argument) + " (see --help)");
+          render::QuotedText(argument) + " (see --help)");
     }
     option->apply(command);
   }

@@ -8,20 +8,25 @@ namespace render {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+bool IsDigit(char c, int base) {
+  if (c >= '0' && c <= '9') {
+    return c - '0' < base;
+  }
+  const char lower = static_cast<char>(c | 0x20);
+  return base == 16 && lower >= 'a' && lower <= 'f';
 }
 
 }  // namespace
 
-std::optional<std::uint32_t> ParseUnsigned32(std::string_view text) {
+std::optional<std::uint32_t> ParseUnsigned32(std::string_view text, int base) {
   // from_chars alone would accept a prefix; every character must be a digit.
-  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [base](char c) { return IsDigit(c, base); })) {
     return std::nullopt;
   }
   std::uint32_t value = 0;
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
   if (error != std::errc{} || stop != end) {
     return std::nullopt;
   }

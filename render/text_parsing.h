@@ -1,5 +1,6 @@
 // Strict parsing of the numbers and sizes given on the command line: anything that is not
-// exactly what it should be is refused rather than guessed at.
+// exactly what it should be is refused rather than guessed at. The renderer and both Linux
+// programs read their numbers with it.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,9 @@
 
 namespace render {
 
-// Decimal digits only (no sign, no spaces), and the value fits in 32 bits.
-std::optional<std::uint32_t> ParseUnsigned32(std::string_view text);
+// Digits of `base` only, 10 or 16 (hexadecimal in either case; no sign, no spaces, no "0x"), and
+// the value fits in 32 bits.
+std::optional<std::uint32_t> ParseUnsigned32(std::string_view text, int base = 10);
 
 // "WxH" with both sides decimal digits that fit in an int. Zero sides are returned as they are:
 // whether a size is allowed is for glow::IsSizeAllowed to say.

@@ -2,46 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+
+#include "render/quoted_text.h"
+#include "render/text_parsing.h"
 
 namespace saver {
 namespace {
 
-std::string Quoted(std::string_view text) {
-  // Control characters would break the one-line message.
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      static constexpr char HEX[] = "0123456789ABCDEF";
-      quoted += "\\x";
-      quoted += HEX[(static_cast<unsigned char>(c) >> 4) & 0xF];
-      quoted += HEX[static_cast<unsigned char>(c) & 0xF];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::optional<std::uint32_t> ParseDigits(std::string_view text, int base) {
-  if (text.empty()) {
-    return std::nullopt;
-  }
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (error != std::errc{} || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::uint32_t RequireUnsigned(std::string_view option, std::string_view value,
                               std::string_view what) {
-  // from_chars would take a leading minus for signed types only; a plus it refuses anyway.
-  const std::optional<std::uint32_t> number = ParseDigits(value, 10);
+  const std::optional<std::uint32_t> number = render::ParseUnsigned32(value);
   if (!number) {
     throw UsageError("--" + std::string(option) + " takes " + std::string(what) + ", not " +
-                     Quoted(value));
+                     render::QuotedText(value));
   }
   return *number;
 }
@@ -58,7 +31,7 @@ void ApplyWindowId(SaverCommand& command, std::string_view value) {
   const std::optional<std::uint32_t> id = ParseWindowId(value);
   if (!id) {
     throw UsageError("--window-id takes a window id, decimal or 0x hexadecimal, not " +
-                     Quoted(value));
+                     render::QuotedText(value));
   }
   command.options.window = WindowChoice::GivenId;
   command.options.windowId = *id;
@@ -119,9 +92,9 @@ std::span<const OptionSpec> OptionTable() {
 std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
   std::optional<std::uint32_t> id;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    id = ParseDigits(text.substr(2), 16);
+    id = render::ParseUnsigned32(text.substr(2), 16);
   } else {
-    id = ParseDigits(text, 10);
+    id = render::ParseUnsigned32(text);
   }
   if (id == 0u) {
     return std::nullopt;
@@ -139,7 +112,7 @@ SaverCommand ParseCommandLine(std::span<const std::string_view> arguments) {
     } else if (name.starts_with("-")) {
       name.remove_prefix(1);
     } else {
-      throw UsageError("unexpected argument " + Quoted(argument) + " (see --help)");
+      throw UsageError("unexpected argument " + render::QuotedText(argument) + " (see --help)");
     }
     std::optional<std::string_view> inlineValue;
     if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
@@ -148,7 +121,7 @@ SaverCommand ParseCommandLine(std::span<const std::string_view> arguments) {
     }
     const OptionSpec* const spec = FindOption(name);
     if (spec == nullptr || name.empty()) {
-      throw UsageError("unknown option " + Quoted(argument) + " (see --help)");
+      throw UsageError("unknown option " + render::QuotedText(argument) + " (see --help)");
     }
     std::string_view value;
     if (spec->valueName.empty()) {
