@@ -11,6 +11,7 @@
 
 #include "render/quoted_text.h"
 #include "render/render_error.h"
+#include "render/text_parsing.h"
 
 namespace render {
 
@@ -58,10 +59,6 @@ class Data {
  private:
   WebPData m_data;
 };
-
-std::string SizeText(glow::Size size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
 
 }  // namespace
 

@@ -18,15 +18,12 @@
 #include "render/renderer.h"
 #include "render/rgb_image.h"
 #include "render/spots_log.h"
+#include "render/text_parsing.h"
 #include "render/video_writer.h"
 
 namespace render {
 
 namespace {
-
-std::string SizeText(glow::Size size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
 
 // "frame i/N" and the time left, rewritten in place; the line is ended however the render ends,
 // so that an error message starts on a line of its own.

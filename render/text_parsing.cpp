@@ -47,4 +47,8 @@ std::optional<glow::Size> ParseSize(std::string_view text) {
   return glow::Size{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
+std::string SizeText(glow::Size size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
 }  // namespace render

@@ -1,10 +1,11 @@
 // Strict parsing of the numbers and sizes given on the command line: anything that is not
-// exactly what it should be is refused rather than guessed at. The renderer and both Linux
-// programs read their numbers with it.
+// exactly what it should be is refused rather than guessed at; and sizes written back in the
+// same form. The renderer and both Linux programs use it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "glow/geometry.h"
@@ -18,5 +19,8 @@ std::optional<std::uint32_t> ParseUnsigned32(std::string_view text, int base = 1
 // "WxH" with both sides decimal digits that fit in an int. Zero sides are returned as they are:
 // whether a size is allowed is for glow::IsSizeAllowed to say.
 std::optional<glow::Size> ParseSize(std::string_view text);
+
+// `size` as "WxH", the form ParseSize reads: how every message of the renderer writes a size.
+std::string SizeText(glow::Size size);
 
 }  // namespace render

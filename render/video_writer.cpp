@@ -17,6 +17,7 @@ extern "C" {
 #include "render/av_owners.h"
 #include "render/quoted_text.h"
 #include "render/render_error.h"
+#include "render/text_parsing.h"
 
 namespace render {
 
@@ -32,10 +33,6 @@ std::string AvErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
-}
-
-std::string SizeText(glow::Size size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
 // Where the muxer's bytes go: the output's stream, with the first write error kept.
