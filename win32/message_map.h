@@ -32,6 +32,14 @@ struct MessageMap {
   std::span<const MessageEntry> entries;
 };
 
+// The message a window or dialog is handling, kept while its handler runs so that the default
+// processing can be given the same message.
+struct CurrentMessage {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
 // Anything that has a message map: dialogs and the application object.
 class MessageTarget {
  public:
