@@ -21,8 +21,8 @@
 #include "glow/frame_cycle.h"
 #include "glow/glow_kernels.h"
 #include "linux/cairo_target.h"
-#include "linux/saver/window_presenter.h"
 #include "linux/saver/x_handles.h"
+#include "linux/saver/x_window_target.h"
 #include "ratio_table.h"
 
 namespace {
@@ -174,7 +174,7 @@ void RegisterAll(FrameTable& table, XDisplay* display) {
                cairo_surface_t* const surface =
                    cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
                cairo_t* const cr = cairo_create(surface);
-               linux::CCairoTarget target(cr, s, 1);
+               gtk_shell::CairoTarget target(cr, s, 1);
                RunFrames(state, *cycle, target);
                cairo_destroy(cr);
                cairo_surface_destroy(surface);
@@ -189,8 +189,8 @@ void RegisterAll(FrameTable& table, XDisplay* display) {
       Register(table, name, size, [display, method](benchmark::State& state, Size s) {
         auto cycle = RunningCycle(s);
         const xcb_window_t window = display->WindowOf(s);
-        saver::WindowPresenter target(display->Get(), window, display->Screen().root_depth, s,
-                                      method);
+        saver::XWindowTarget target(display->Get(), window, display->Screen().root_depth, s,
+                                    method);
         if (target.Method() != method) {
           state.SkipWithError("the server does not offer MIT-SHM");
           return;

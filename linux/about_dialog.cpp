@@ -3,7 +3,7 @@
 #include "linux/texts.h"
 #include "linux/window_keys.h"
 
-namespace linux {
+namespace gtk_shell {
 namespace {
 
 void OnOkClicked(GtkButton*, gpointer window) {
@@ -18,7 +18,7 @@ GtkWidget* MakeLabel(const char* text) {
 
 }  // namespace
 
-GtkWidget* CAboutDialog::Show(GtkWindow* owner) {
+GtkWidget* AboutDialog::Show(GtkWindow* owner) {
   GtkWidget* const window = gtk_window_new();
   GtkWindow* const about = GTK_WINDOW(window);
   gtk_window_set_title(about, ABOUT_TITLE);
@@ -70,4 +70,4 @@ GtkWidget* CAboutDialog::Show(GtkWindow* owner) {
   return window;
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

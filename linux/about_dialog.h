@@ -5,13 +5,13 @@
 
 #include <gtk/gtk.h>
 
-namespace linux {
+namespace gtk_shell {
 
-class CAboutDialog {
+class AboutDialog {
  public:
   // Opens a new About box over `owner` and returns its window. Nothing is remembered between
   // openings: each one is built afresh and destroyed when it closes.
   static GtkWidget* Show(GtkWindow* owner);
 };
 
-}  // namespace linux
+}  // namespace gtk_shell

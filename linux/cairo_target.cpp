@@ -4,9 +4,9 @@
 
 #include "linux/gtk_handle.h"
 
-namespace linux {
+namespace gtk_shell {
 
-void CCairoTarget::Present(glow::ConstSurfaceView canvas) {
+void CairoTarget::Present(glow::ConstSurfaceView canvas) {
   if (canvas.IsEmpty()) {
     return;
   }
@@ -29,4 +29,4 @@ void CCairoTarget::Present(glow::ConstSurfaceView canvas) {
   cairo_paint(m_cr);
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

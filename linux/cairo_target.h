@@ -8,13 +8,13 @@
 
 #include "glow/frame_cycle.h"
 
-namespace linux {
+namespace gtk_shell {
 
-class CCairoTarget final : public glow::DrawingTarget {
+class CairoTarget final : public glow::DrawingTarget {
  public:
   // `area` in device pixels; `scale` device pixels to one of cairo's units, so that one canvas
   // pixel lands on one device pixel, with no upscale and no blur.
-  CCairoTarget(cairo_t* cr, glow::Size area, int scale) : m_cr(cr), m_area(area), m_scale(scale) {}
+  CairoTarget(cairo_t* cr, glow::Size area, int scale) : m_cr(cr), m_area(area), m_scale(scale) {}
 
   glow::Size ClientSize() const override { return m_area; }
   void Present(glow::ConstSurfaceView canvas) override;
@@ -25,4 +25,4 @@ class CCairoTarget final : public glow::DrawingTarget {
   int m_scale;
 };
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -5,7 +5,7 @@
 
 #include "render/quoted_text.h"
 
-namespace linux {
+namespace gtk_shell {
 namespace {
 
 constexpr std::array OPTIONS{
@@ -59,4 +59,4 @@ std::string ProgramVersionText() {
   return "quorvel " QUORVEL_VERSION "\n";
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -10,7 +10,7 @@
 
 #include "linux/glow_picture.h"
 
-namespace linux {
+namespace gtk_shell {
 
 enum class ProgramAction { Run, ShowHelp, ShowVersion };
 
@@ -39,4 +39,4 @@ ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> argumen
 std::string ProgramUsageText();
 std::string ProgramVersionText();
 
-}  // namespace linux
+}  // namespace gtk_shell

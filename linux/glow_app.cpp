@@ -3,27 +3,27 @@
 #include "linux/glow_window.h"
 #include "linux/texts.h"
 
-namespace linux {
+namespace gtk_shell {
 
-CGlowApp::CGlowApp(gint64 started, PictureMode startMode)
+GlowApp::GlowApp(gint64 started, PictureMode startMode)
     : m_app(
           GObjectRef<GtkApplication>::Adopt(gtk_application_new(APP_ID, G_APPLICATION_NON_UNIQUE))),
       m_started(started),
       m_startMode(startMode) {
-  g_signal_connect(m_app.Get(), "activate", G_CALLBACK(&CGlowApp::OnActivate), this);
+  g_signal_connect(m_app.Get(), "activate", G_CALLBACK(&GlowApp::OnActivate), this);
 }
 
-int CGlowApp::Run(const char* programName) {
+int GlowApp::Run(const char* programName) {
   // main has read the command line already: only the program's name goes on.
   char* argv[] = {const_cast<char*>(programName), nullptr};
   return g_application_run(G_APPLICATION(m_app.Get()), 1, argv);
 }
 
-void CGlowApp::OnActivate(GApplication* app, gpointer self) {
+void GlowApp::OnActivate(GApplication* app, gpointer self) {
   RunGuarded("activate", [&] {
-    const auto* const application = static_cast<CGlowApp*>(self);
-    CGlowWindow::Create(GTK_APPLICATION(app), application->m_started, application->m_startMode);
+    const auto* const application = static_cast<GlowApp*>(self);
+    GlowWindow::Create(GTK_APPLICATION(app), application->m_started, application->m_startMode);
   });
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

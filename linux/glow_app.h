@@ -8,11 +8,11 @@
 #include "linux/glow_picture.h"
 #include "linux/gtk_handle.h"
 
-namespace linux {
+namespace gtk_shell {
 
-class CGlowApp {
+class GlowApp {
  public:
-  CGlowApp(gint64 started, PictureMode startMode);
+  GlowApp(gint64 started, PictureMode startMode);
 
   // Runs the application until its window closes; returns the process's exit status.
   int Run(const char* programName);
@@ -27,4 +27,4 @@ class CGlowApp {
   PictureMode m_startMode;
 };
 
-}  // namespace linux
+}  // namespace gtk_shell

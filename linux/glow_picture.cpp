@@ -2,9 +2,9 @@
 
 #include "linux/cairo_target.h"
 
-namespace linux {
+namespace gtk_shell {
 
-CGlowPicture::CGlowPicture(gint64 started, glow::AllocateFn allocate)
+GlowPicture::GlowPicture(gint64 started, glow::AllocateFn allocate)
     : m_area(GObjectRef<GtkWidget>::Hold(gtk_drawing_area_new())),
       m_cycle(allocate),
       m_started(started) {
@@ -13,24 +13,24 @@ CGlowPicture::CGlowPicture(gint64 started, glow::AllocateFn allocate)
   // The picture holds the keyboard focus, so Enter and Esc reach the window, as in a dialog
   // without controls.
   gtk_widget_set_focusable(m_area.Get(), TRUE);
-  gtk_drawing_area_set_draw_func(area, &CGlowPicture::OnDraw, this, nullptr);
+  gtk_drawing_area_set_draw_func(area, &GlowPicture::OnDraw, this, nullptr);
 }
 
-CGlowPicture::~CGlowPicture() {
+GlowPicture::~GlowPicture() {
   m_timer.Reset();
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(m_area.Get()), nullptr, nullptr, nullptr);
 }
 
-bool CGlowPicture::Start(std::uint32_t seed) {
+bool GlowPicture::Start(std::uint32_t seed) {
   if (!m_cycle.Initialise(CLIENT_SIZE, seed)) {
     g_warning("cannot make the %dx%d picture surfaces", CLIENT_SIZE.width, CLIENT_SIZE.height);
     return false;
   }
-  m_timer = SourceId(g_timeout_add(glow::FrameCycle::FRAME_PERIOD_MS, &CGlowPicture::OnTick, this));
+  m_timer = SourceId(g_timeout_add(glow::FrameCycle::FRAME_PERIOD_MS, &GlowPicture::OnTick, this));
   return true;
 }
 
-void CGlowPicture::SetMode(PictureMode mode) {
+void GlowPicture::SetMode(PictureMode mode) {
   m_mode = mode;
   GtkWidget* const widget = m_area.Get();
   GtkDrawingArea* const area = GTK_DRAWING_AREA(widget);
@@ -45,11 +45,11 @@ void CGlowPicture::SetMode(PictureMode mode) {
   gtk_widget_queue_draw(widget);
 }
 
-int CGlowPicture::DeviceScale() const {
+int GlowPicture::DeviceScale() const {
   return m_mode == PictureMode::Window ? 1 : gtk_widget_get_scale_factor(m_area.Get());
 }
 
-glow::Size CGlowPicture::CanvasSizeFor(glow::Size area) const {
+glow::Size GlowPicture::CanvasSizeFor(glow::Size area) const {
   if (m_mode == PictureMode::Window) {
     return CLIENT_SIZE;
   }
@@ -57,22 +57,22 @@ glow::Size CGlowPicture::CanvasSizeFor(glow::Size area) const {
   return {area.width * scale, area.height * scale};
 }
 
-void CGlowPicture::OnDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer self) {
-  RunGuarded("draw", [&] { static_cast<CGlowPicture*>(self)->DrawFrame(cr, {width, height}); });
+void GlowPicture::OnDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer self) {
+  RunGuarded("draw", [&] { static_cast<GlowPicture*>(self)->DrawFrame(cr, {width, height}); });
 }
 
-gboolean CGlowPicture::OnTick(gpointer self) {
+gboolean GlowPicture::OnTick(gpointer self) {
   // No erase and no frame here: the draw that follows runs the frame.
-  gtk_widget_queue_draw(static_cast<CGlowPicture*>(self)->m_area.Get());
+  gtk_widget_queue_draw(static_cast<GlowPicture*>(self)->m_area.Get());
   return G_SOURCE_CONTINUE;
 }
 
-void CGlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
+void GlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
   // A size whose surfaces cannot be had is tried again on the next frame; until then the
   // picture goes on at the old size.
   const glow::Size canvasSize = CanvasSizeFor(area);
   m_cycle.Resize(canvasSize);
-  CCairoTarget target(cr, canvasSize, DeviceScale());
+  CairoTarget target(cr, canvasSize, DeviceScale());
   if (!m_cycle.RunFrame(target).ran) {
     return;
   }
@@ -82,4 +82,4 @@ void CGlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
   }
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

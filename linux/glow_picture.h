@@ -12,24 +12,24 @@
 #include "linux/gtk_handle.h"
 #include "windows/main_window_size.h"
 
-namespace linux {
+namespace gtk_shell {
 
 enum class PictureMode {
   Window,      // the Windows client size, 768 x 348
   FullScreen,  // whatever the window gives, in device pixels
 };
 
-class CGlowPicture {
+class GlowPicture {
  public:
   // The main window's client size, the same as the Windows program's.
   static constexpr glow::Size CLIENT_SIZE = windows::MAIN_CLIENT_SIZE;
 
   // `started` is the process's start on the monotonic clock, for the first-frame log line.
   // `allocate` makes the picture's memory; tests replace it to refuse.
-  explicit CGlowPicture(gint64 started, glow::AllocateFn allocate = glow::AllocateAligned);
-  ~CGlowPicture();
-  CGlowPicture(const CGlowPicture&) = delete;
-  CGlowPicture& operator=(const CGlowPicture&) = delete;
+  explicit GlowPicture(gint64 started, glow::AllocateFn allocate = glow::AllocateAligned);
+  ~GlowPicture();
+  GlowPicture(const GlowPicture&) = delete;
+  GlowPicture& operator=(const GlowPicture&) = delete;
 
   GtkWidget* Widget() const { return m_area.Get(); }
 
@@ -61,4 +61,4 @@ class CGlowPicture {
   PictureMode m_mode = PictureMode::Window;
 };
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -8,7 +8,7 @@
 #include "linux/texts.h"
 #include "linux/window_keys.h"
 
-namespace linux {
+namespace gtk_shell {
 namespace {
 
 constexpr const char* OBJECT_KEY = "quorvel-glow-window";
@@ -32,9 +32,9 @@ void FrameNothingInFullScreen(GtkWidget* window) {
 
 }  // namespace
 
-CGlowWindow* CGlowWindow::Create(GtkApplication* app, gint64 started, PictureMode startMode,
-                                 glow::AllocateFn allocate) {
-  auto* const self = new CGlowWindow(app, started, allocate);
+GlowWindow* GlowWindow::Create(GtkApplication* app, gint64 started, PictureMode startMode,
+                               glow::AllocateFn allocate) {
+  auto* const self = new GlowWindow(app, started, allocate);
   if (startMode == PictureMode::FullScreen) {
     self->ToggleFullScreen();
   }
@@ -43,16 +43,16 @@ CGlowWindow* CGlowWindow::Create(GtkApplication* app, gint64 started, PictureMod
   // its surfaces the window says so, as the Windows program does, instead of staying blank.
   if (!self->m_picture.Start(glow::SeedFromClock())) {
     self->m_resourceError = ShowResourceErrorMessage(self->m_window);
-    g_object_weak_ref(G_OBJECT(self->m_resourceError), &CGlowWindow::OnResourceErrorGone, self);
+    g_object_weak_ref(G_OBJECT(self->m_resourceError), &GlowWindow::OnResourceErrorGone, self);
   }
   return self;
 }
 
-CGlowWindow* CGlowWindow::FromWidget(GtkWidget* window) {
-  return static_cast<CGlowWindow*>(g_object_get_data(G_OBJECT(window), OBJECT_KEY));
+GlowWindow* GlowWindow::FromWidget(GtkWidget* window) {
+  return static_cast<GlowWindow*>(g_object_get_data(G_OBJECT(window), OBJECT_KEY));
 }
 
-CGlowWindow::CGlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate)
+GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate)
     : m_window(GTK_WINDOW(gtk_application_window_new(app))), m_picture(started, allocate) {
   gtk_window_set_title(m_window, MAIN_TITLE);
   gtk_window_set_resizable(m_window, FALSE);
@@ -75,15 +75,15 @@ CGlowWindow::CGlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn a
   WatchPointer();
 
   g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, this);
-  g_signal_connect(m_window, "destroy", G_CALLBACK(&CGlowWindow::OnDestroy), this);
-  g_signal_connect(m_window, "notify::fullscreened", G_CALLBACK(&CGlowWindow::OnFullScreenChanged),
+  g_signal_connect(m_window, "destroy", G_CALLBACK(&GlowWindow::OnDestroy), this);
+  g_signal_connect(m_window, "notify::fullscreened", G_CALLBACK(&GlowWindow::OnFullScreenChanged),
                    this);
 }
 
-CGlowWindow::~CGlowWindow() {
+GlowWindow::~GlowWindow() {
   g_signal_handlers_disconnect_by_data(m_window, this);
   if (m_resourceError != nullptr) {
-    g_object_weak_unref(G_OBJECT(m_resourceError), &CGlowWindow::OnResourceErrorGone, this);
+    g_object_weak_unref(G_OBJECT(m_resourceError), &GlowWindow::OnResourceErrorGone, this);
   }
   g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, nullptr);
   if (m_contextMenu != nullptr) {
@@ -91,7 +91,7 @@ CGlowWindow::~CGlowWindow() {
   }
 }
 
-void CGlowWindow::BuildTitleBar() {
+void GlowWindow::BuildTitleBar() {
   GtkWidget* const header = gtk_header_bar_new();
   // The window's icon and a close button, like the Windows caption.
   gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(header), "icon:close");
@@ -106,17 +106,17 @@ void CGlowWindow::BuildTitleBar() {
   gtk_window_set_titlebar(m_window, header);
 }
 
-void CGlowWindow::AddActions() {
+void GlowWindow::AddActions() {
   const auto about = GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("about", nullptr));
-  g_signal_connect(about.Get(), "activate", G_CALLBACK(&CGlowWindow::OnAbout), this);
+  g_signal_connect(about.Get(), "activate", G_CALLBACK(&GlowWindow::OnAbout), this);
   g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(about.Get()));
   const auto fullScreen =
       GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("fullscreen", nullptr));
-  g_signal_connect(fullScreen.Get(), "activate", G_CALLBACK(&CGlowWindow::OnFullScreen), this);
+  g_signal_connect(fullScreen.Get(), "activate", G_CALLBACK(&GlowWindow::OnFullScreen), this);
   g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(fullScreen.Get()));
 }
 
-void CGlowWindow::AddShortcuts() {
+void GlowWindow::AddShortcuts() {
   GtkEventController* const keys = gtk_shortcut_controller_new();
   GtkShortcutController* const shortcuts = GTK_SHORTCUT_CONTROLLER(keys);
   AddKey(shortcuts, GDK_KEY_Escape, &EscapeOnKey);
@@ -127,7 +127,7 @@ void CGlowWindow::AddShortcuts() {
   gtk_widget_add_controller(GTK_WIDGET(m_window), keys);
 }
 
-void CGlowWindow::AddContextMenu() {
+void GlowWindow::AddContextMenu() {
   m_contextMenu = gtk_popover_menu_new_from_model(m_menu.Get());
   gtk_popover_set_has_arrow(GTK_POPOVER(m_contextMenu), FALSE);
   gtk_widget_set_halign(m_contextMenu, GTK_ALIGN_START);
@@ -135,17 +135,17 @@ void CGlowWindow::AddContextMenu() {
 
   GtkGesture* const click = gtk_gesture_click_new();
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), GDK_BUTTON_SECONDARY);
-  g_signal_connect(click, "pressed", G_CALLBACK(&CGlowWindow::OnPictureClicked), this);
+  g_signal_connect(click, "pressed", G_CALLBACK(&GlowWindow::OnPictureClicked), this);
   gtk_widget_add_controller(m_picture.Widget(), GTK_EVENT_CONTROLLER(click));
 }
 
-void CGlowWindow::WatchPointer() {
+void GlowWindow::WatchPointer() {
   GtkEventController* const motion = gtk_event_controller_motion_new();
-  g_signal_connect(motion, "motion", G_CALLBACK(&CGlowWindow::OnPointerMoved), this);
+  g_signal_connect(motion, "motion", G_CALLBACK(&GlowWindow::OnPointerMoved), this);
   gtk_widget_add_controller(m_picture.Widget(), motion);
 }
 
-void CGlowWindow::ToggleFullScreen() {
+void GlowWindow::ToggleFullScreen() {
   if (gtk_window_is_fullscreen(m_window)) {
     gtk_window_unfullscreen(m_window);
     return;
@@ -156,7 +156,7 @@ void CGlowWindow::ToggleFullScreen() {
   gtk_window_fullscreen(m_window);
 }
 
-void CGlowWindow::Escape() {
+void GlowWindow::Escape() {
   if (gtk_window_is_fullscreen(m_window)) {
     gtk_window_unfullscreen(m_window);
   } else {
@@ -165,10 +165,10 @@ void CGlowWindow::Escape() {
 }
 
 // Follows what the window manager did, whoever asked for it.
-void CGlowWindow::FollowFullScreen() {
+void GlowWindow::FollowFullScreen() {
   if (gtk_window_is_fullscreen(m_window)) {
     m_picture.SetMode(PictureMode::FullScreen);
-    m_pointerTimer = SourceId(g_timeout_add(POINTER_IDLE_MS, &CGlowWindow::OnPointerIdle, this));
+    m_pointerTimer = SourceId(g_timeout_add(POINTER_IDLE_MS, &GlowWindow::OnPointerIdle, this));
     return;
   }
   // Out of full screen, exactly the window of before: fixed size, picture at the client size.
@@ -178,7 +178,7 @@ void CGlowWindow::FollowFullScreen() {
   ShowPointer();
 }
 
-void CGlowWindow::ShowPointer() {
+void GlowWindow::ShowPointer() {
   m_pointerTimer.Reset();
   if (m_pointerHidden) {
     gtk_widget_set_cursor(m_picture.Widget(), nullptr);
@@ -186,17 +186,17 @@ void CGlowWindow::ShowPointer() {
   }
 }
 
-void CGlowWindow::OnFullScreen(GSimpleAction*, GVariant*, gpointer self) {
-  RunGuarded("full screen", [&] { static_cast<CGlowWindow*>(self)->ToggleFullScreen(); });
+void GlowWindow::OnFullScreen(GSimpleAction*, GVariant*, gpointer self) {
+  RunGuarded("full screen", [&] { static_cast<GlowWindow*>(self)->ToggleFullScreen(); });
 }
 
-void CGlowWindow::OnFullScreenChanged(GObject*, GParamSpec*, gpointer self) {
-  RunGuarded("full screen", [&] { static_cast<CGlowWindow*>(self)->FollowFullScreen(); });
+void GlowWindow::OnFullScreenChanged(GObject*, GParamSpec*, gpointer self) {
+  RunGuarded("full screen", [&] { static_cast<GlowWindow*>(self)->FollowFullScreen(); });
 }
 
-void CGlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, gpointer self) {
+void GlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, gpointer self) {
   RunGuarded("pointer", [&] {
-    auto* const window = static_cast<CGlowWindow*>(self);
+    auto* const window = static_cast<GlowWindow*>(self);
     // Crossings and cursor changes report motion too; only a new position counts.
     if (x == window->m_lastPointerX && y == window->m_lastPointerY) {
       return;
@@ -206,14 +206,14 @@ void CGlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, 
     window->ShowPointer();
     if (gtk_window_is_fullscreen(window->m_window)) {
       window->m_pointerTimer =
-          SourceId(g_timeout_add(POINTER_IDLE_MS, &CGlowWindow::OnPointerIdle, self));
+          SourceId(g_timeout_add(POINTER_IDLE_MS, &GlowWindow::OnPointerIdle, self));
     }
   });
 }
 
-gboolean CGlowWindow::OnPointerIdle(gpointer self) {
+gboolean GlowWindow::OnPointerIdle(gpointer self) {
   RunGuarded("pointer", [&] {
-    auto* const window = static_cast<CGlowWindow*>(self);
+    auto* const window = static_cast<GlowWindow*>(self);
     // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
     static_cast<void>(window->m_pointerTimer.Release());
     if (gtk_window_is_fullscreen(window->m_window)) {
@@ -224,25 +224,25 @@ gboolean CGlowWindow::OnPointerIdle(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-void CGlowWindow::OnResourceErrorGone(gpointer self, GObject*) {
-  static_cast<CGlowWindow*>(self)->m_resourceError = nullptr;
+void GlowWindow::OnResourceErrorGone(gpointer self, GObject*) {
+  static_cast<GlowWindow*>(self)->m_resourceError = nullptr;
 }
 
-void CGlowWindow::OnDestroy(GtkWidget*, gpointer self) {
-  delete static_cast<CGlowWindow*>(self);
+void GlowWindow::OnDestroy(GtkWidget*, gpointer self) {
+  delete static_cast<GlowWindow*>(self);
 }
 
-void CGlowWindow::OnAbout(GSimpleAction*, GVariant*, gpointer self) {
-  RunGuarded("about", [&] { CAboutDialog::Show(static_cast<CGlowWindow*>(self)->m_window); });
+void GlowWindow::OnAbout(GSimpleAction*, GVariant*, gpointer self) {
+  RunGuarded("about", [&] { AboutDialog::Show(static_cast<GlowWindow*>(self)->m_window); });
 }
 
-void CGlowWindow::OnPictureClicked(GtkGestureClick*, int, double x, double y, gpointer self) {
+void GlowWindow::OnPictureClicked(GtkGestureClick*, int, double x, double y, gpointer self) {
   RunGuarded("context menu", [&] {
-    GtkPopover* const popover = GTK_POPOVER(static_cast<CGlowWindow*>(self)->m_contextMenu);
+    GtkPopover* const popover = GTK_POPOVER(static_cast<GlowWindow*>(self)->m_contextMenu);
     const GdkRectangle at{static_cast<int>(x), static_cast<int>(y), 1, 1};
     gtk_popover_set_pointing_to(popover, &at);
     gtk_popover_popup(popover);
   });
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

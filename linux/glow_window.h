@@ -10,22 +10,22 @@
 #include "linux/glow_picture.h"
 #include "linux/gtk_handle.h"
 
-namespace linux {
+namespace gtk_shell {
 
-class CGlowWindow {
+class GlowWindow {
  public:
   // Builds and shows the window for `app`. The object lives as long as the window: it is
   // deleted when GTK destroys the window.
   // `allocate` makes the picture's memory; tests replace it to refuse.
-  static CGlowWindow* Create(GtkApplication* app, gint64 started,
-                             PictureMode startMode = PictureMode::Window,
-                             glow::AllocateFn allocate = glow::AllocateAligned);
+  static GlowWindow* Create(GtkApplication* app, gint64 started,
+                            PictureMode startMode = PictureMode::Window,
+                            glow::AllocateFn allocate = glow::AllocateAligned);
 
   // The object of a window made by Create, or nullptr for any other widget.
-  static CGlowWindow* FromWidget(GtkWidget* window);
+  static GlowWindow* FromWidget(GtkWidget* window);
 
   GtkWindow* Window() const { return m_window; }
-  const CGlowPicture& Picture() const { return m_picture; }
+  const GlowPicture& Picture() const { return m_picture; }
   GMenuModel* Menu() const { return m_menu.Get(); }
   GtkWidget* MenuButton() const { return m_menuButton; }
   GtkWidget* ContextMenu() const { return m_contextMenu; }
@@ -41,12 +41,12 @@ class CGlowWindow {
   // How long the pointer may rest over the full-screen picture before it hides.
   static constexpr guint POINTER_IDLE_MS = 2000;
 
-  CGlowWindow(const CGlowWindow&) = delete;
-  CGlowWindow& operator=(const CGlowWindow&) = delete;
+  GlowWindow(const GlowWindow&) = delete;
+  GlowWindow& operator=(const GlowWindow&) = delete;
 
  private:
-  CGlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate);
-  ~CGlowWindow();
+  GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate);
+  ~GlowWindow();
 
   void BuildTitleBar();
   void AddActions();
@@ -67,7 +67,7 @@ class CGlowWindow {
                                gpointer self);
 
   GtkWindow* m_window;  // owned by GTK's list of toplevels; this object dies with it
-  CGlowPicture m_picture;
+  GlowPicture m_picture;
   GObjectRef<GMenuModel> m_menu;
   GtkWidget* m_menuButton = nullptr;
   GtkWidget* m_contextMenu = nullptr;  // a popover parented to the picture
@@ -78,4 +78,4 @@ class CGlowWindow {
   GtkWidget* m_resourceError = nullptr;  // weak: cleared when the message goes
 };
 
-}  // namespace linux
+}  // namespace gtk_shell

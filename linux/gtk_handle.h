@@ -10,7 +10,7 @@
 
 #include "glow/unique_handle.h"
 
-namespace linux {
+namespace gtk_shell {
 
 template <typename T>
 struct GObjectTraits {
@@ -69,4 +69,4 @@ void RunGuarded(const char* where, F&& body) noexcept {
   }
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -4,7 +4,7 @@
 #include "linux/message_box.h"
 #include "linux/texts.h"
 
-namespace linux {
+namespace gtk_shell {
 namespace {
 
 void OnHelpShown(GObject* source, GAsyncResult* result, gpointer) {
@@ -32,4 +32,4 @@ GtkWidget* ShowHelpFailedMessage(GtkWindow* parent) {
   return ShowMessage(parent, GTK_MESSAGE_WARNING, HELP_FAILED_TEXT);
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-namespace linux {
+namespace gtk_shell {
 
 // Asks the desktop to open HELP_URI; when it cannot, shows "Failed to launch help." over
 // `parent`. Returns at once; the outcome arrives from the main loop.
@@ -13,4 +13,4 @@ void ShowHelp(GtkWindow* parent);
 // the program's name, a warning icon and an OK button. Returns the message's window.
 GtkWidget* ShowHelpFailedMessage(GtkWindow* parent);
 
-}  // namespace linux
+}  // namespace gtk_shell

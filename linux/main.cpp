@@ -31,7 +31,7 @@ void ReportNoDisplay() {
 
 // GTK's accessibility needs the session bus; without one it is switched off here, with one line
 // that says why, instead of GTK's warning. GApplication reuses the same connection.
-linux::GObjectRef<GDBusConnection> ConnectSessionBus() {
+gtk_shell::GObjectRef<GDBusConnection> ConnectSessionBus() {
   GError* error = nullptr;
   GDBusConnection* const bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (bus == nullptr) {
@@ -40,7 +40,7 @@ linux::GObjectRef<GDBusConnection> ConnectSessionBus() {
     g_clear_error(&error);
     g_setenv("GTK_A11Y", "none", FALSE);
   }
-  return linux::GObjectRef<GDBusConnection>::Adopt(bus);
+  return gtk_shell::GObjectRef<GDBusConnection>::Adopt(bus);
 }
 
 }  // namespace
@@ -48,25 +48,25 @@ linux::GObjectRef<GDBusConnection> ConnectSessionBus() {
 int main(int argc, char** argv) {
   const gint64 started = g_get_monotonic_time();
   // Read before any display is opened, so that --help and --version answer anywhere.
-  linux::ProgramCommand command;
+  gtk_shell::ProgramCommand command;
   try {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    command = linux::ParseProgramCommandLine(arguments);
-  } catch (const linux::CommandLineError& error) {
+    command = gtk_shell::ParseProgramCommandLine(arguments);
+  } catch (const gtk_shell::CommandLineError& error) {
     std::fprintf(stderr, "quorvel: %s\n", error.what());
     return 2;
   }
-  if (command.action == linux::ProgramAction::ShowHelp) {
-    std::fputs(linux::ProgramUsageText().c_str(), stdout);
+  if (command.action == gtk_shell::ProgramAction::ShowHelp) {
+    std::fputs(gtk_shell::ProgramUsageText().c_str(), stdout);
     return EXIT_SUCCESS;
   }
-  if (command.action == linux::ProgramAction::ShowVersion) {
-    std::fputs(linux::ProgramVersionText().c_str(), stdout);
+  if (command.action == gtk_shell::ProgramAction::ShowVersion) {
+    std::fputs(gtk_shell::ProgramVersionText().c_str(), stdout);
     return EXIT_SUCCESS;
   }
 
-  g_set_application_name(linux::APP_NAME);
-  const bool software = linux::PreferSoftwareRendererWithoutGpu();
+  g_set_application_name(gtk_shell::APP_NAME);
+  const bool software = gtk_shell::PreferSoftwareRendererWithoutGpu();
   if (!gtk_init_check()) {
     ReportNoDisplay();
     return EXIT_FAILURE;
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   if (software) {
     g_debug("no GPU render node: drawing with GTK's software renderer");
   }
-  const linux::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
-  gtk_window_set_default_icon_name(linux::APP_ID);
-  linux::CGlowApp app(started, command.startMode);
+  const gtk_shell::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
+  gtk_window_set_default_icon_name(gtk_shell::APP_ID);
+  gtk_shell::GlowApp app(started, command.startMode);
   return app.Run(argc > 0 ? argv[0] : "quorvel");
 }

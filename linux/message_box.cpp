@@ -2,7 +2,7 @@
 
 #include "linux/texts.h"
 
-namespace linux {
+namespace gtk_shell {
 namespace {
 
 void OnMessageResponse(GtkDialog* dialog, int, gpointer) {
@@ -24,4 +24,4 @@ GtkWidget* ShowMessage(GtkWindow* parent, GtkMessageType type, const char* text)
   return message;
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -4,9 +4,9 @@
 
 #include <gtk/gtk.h>
 
-namespace linux {
+namespace gtk_shell {
 
 // Shows `text` with the icon `type` gives; `parent` may be null. Returns the message's window.
 GtkWidget* ShowMessage(GtkWindow* parent, GtkMessageType type, const char* text);
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -3,10 +3,10 @@
 #include "linux/message_box.h"
 #include "linux/texts.h"
 
-namespace linux {
+namespace gtk_shell {
 
 GtkWidget* ShowResourceErrorMessage(GtkWindow* parent) {
   return ShowMessage(parent, GTK_MESSAGE_ERROR, RESOURCE_ERROR_TEXT);
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

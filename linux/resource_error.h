@@ -4,10 +4,10 @@
 
 #include <gtk/gtk.h>
 
-namespace linux {
+namespace gtk_shell {
 
 // Modal over `parent`, captioned with the program's name, an error icon and an OK button that
 // closes it. Returns the message's window.
 GtkWidget* ShowResourceErrorMessage(GtkWindow* parent);
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-namespace linux {
+namespace gtk_shell {
 
 bool HasGpuRenderNode(const std::filesystem::path& driDir) {
   std::error_code error;
@@ -29,4 +29,4 @@ bool PreferSoftwareRendererWithoutGpu() {
   return true;
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace linux {
+namespace gtk_shell {
 
 // True when `driDir` holds a DRM render node (renderD*), the device a GPU driver offers.
 bool HasGpuRenderNode(const std::filesystem::path& driDir = "/dev/dri");
@@ -15,4 +15,4 @@ bool HasGpuRenderNode(const std::filesystem::path& driDir = "/dev/dri");
 // Returns true when it did.
 bool PreferSoftwareRendererWithoutGpu();
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -1,6 +1,6 @@
 #include "linux/texts.h"
 
-namespace linux {
+namespace gtk_shell {
 
 std::string GtkMnemonicFromWindows(std::string_view text) {
   std::string result;
@@ -22,4 +22,4 @@ std::string GtkMnemonicFromWindows(std::string_view text) {
   return result;
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

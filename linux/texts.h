@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace linux {
+namespace gtk_shell {
 
 inline constexpr const char* APP_ID = "org.quorvel.Quorvel";  // also the icon's name
 inline constexpr const char* APP_NAME = "Quorvel";
@@ -25,4 +25,4 @@ inline constexpr const char* HELP_URI = "man:quorvel(1)";
 // form ("_A", "__" for a literal underscore).
 std::string GtkMnemonicFromWindows(std::string_view text);
 
-}  // namespace linux
+}  // namespace gtk_shell

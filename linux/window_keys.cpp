@@ -4,7 +4,7 @@
 #include "linux/gtk_handle.h"
 #include "linux/help.h"
 
-namespace linux {
+namespace gtk_shell {
 
 gboolean CloseWindowOnKey(GtkWidget* widget, GVariant*, gpointer) {
   gtk_window_close(GTK_WINDOW(widget));
@@ -18,7 +18,7 @@ gboolean OpenHelpOnKey(GtkWidget* widget, GVariant*, gpointer) {
 
 gboolean ToggleFullScreenOnKey(GtkWidget* widget, GVariant*, gpointer) {
   RunGuarded("F11", [&] {
-    if (CGlowWindow* const window = CGlowWindow::FromWidget(widget)) {
+    if (GlowWindow* const window = GlowWindow::FromWidget(widget)) {
       window->ToggleFullScreen();
     }
   });
@@ -27,7 +27,7 @@ gboolean ToggleFullScreenOnKey(GtkWidget* widget, GVariant*, gpointer) {
 
 gboolean EscapeOnKey(GtkWidget* widget, GVariant*, gpointer) {
   RunGuarded("Esc", [&] {
-    if (CGlowWindow* const window = CGlowWindow::FromWidget(widget)) {
+    if (GlowWindow* const window = GlowWindow::FromWidget(widget)) {
       window->Escape();
     } else {
       gtk_window_close(GTK_WINDOW(widget));
@@ -42,4 +42,4 @@ void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action) {
                              gtk_callback_action_new(action, nullptr, nullptr)));
 }
 
-}  // namespace linux
+}  // namespace gtk_shell

@@ -4,7 +4,7 @@
 
 #include <gtk/gtk.h>
 
-namespace linux {
+namespace gtk_shell {
 
 gboolean CloseWindowOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
 gboolean OpenHelpOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
@@ -15,4 +15,4 @@ gboolean EscapeOnKey(GtkWidget* widget, GVariant* arguments, gpointer data);
 // Binds `keyval`, without modifiers, to `action`.
 void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action);
 
-}  // namespace linux
+}  // namespace gtk_shell

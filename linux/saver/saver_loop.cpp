@@ -12,8 +12,8 @@
 #include "linux/saver/corner_text.h"
 #include "linux/saver/saver_error.h"
 #include "linux/saver/saver_window.h"
-#include "linux/saver/window_presenter.h"
 #include "linux/saver/x_handles.h"
+#include "linux/saver/x_window_target.h"
 
 namespace saver {
 namespace {
@@ -33,8 +33,8 @@ enum class LoopState { Running, Ended };
 // What one event from the server means for the loop.
 class EventHandler {
  public:
-  EventHandler(const SaverWindow& window, WindowPresenter& presenter)
-      : m_window(window), m_presenter(presenter) {}
+  EventHandler(const SaverWindow& window, XWindowTarget& target)
+      : m_window(window), m_target(target) {}
 
   LoopState Handle(const xcb_generic_event_t& event) {
     switch (event.response_type & 0x7F) {
@@ -49,7 +49,7 @@ class EventHandler {
       case XCB_CONFIGURE_NOTIFY: {
         const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
         if (configure.window == m_window.Id()) {
-          m_presenter.SetClientSize({configure.width, configure.height});
+          m_target.SetClientSize({configure.width, configure.height});
         }
         return LoopState::Running;
       }
@@ -71,7 +71,7 @@ class EventHandler {
 
  private:
   const SaverWindow& m_window;
-  WindowPresenter& m_presenter;
+  XWindowTarget& m_target;
 };
 
 LoopState HandleQueuedEvents(xcb_connection_t* connection, EventHandler& handler) {
@@ -110,13 +110,13 @@ int RunSaver(const SaverOptions& options) {
   const XConnection connection = OpenDisplay();
   xcb_connection_t* const x = connection.Get();
   const SaverWindow window(x, options);
-  WindowPresenter presenter(x, window.Id(), window.Depth(), window.InitialSize(),
-                            PutMethod::SharedMemory);
-  presenter.SetEndingCheck([&signalFd] {
+  XWindowTarget target(x, window.Id(), window.Depth(), window.InitialSize(),
+                       PutMethod::SharedMemory);
+  target.SetEndingCheck([&signalFd] {
     pollfd signals{signalFd.Get(), POLLIN, 0};
     return poll(&signals, 1, 0) > 0 && (signals.revents & POLLIN) != 0;
   });
-  EventHandler handler(window, presenter);
+  EventHandler handler(window, target);
 
   glow::FrameCycle cycle;
   const glow::Size startSize = window.InitialSize();
@@ -146,11 +146,11 @@ int RunSaver(const SaverOptions& options) {
     }
     // A size whose surfaces cannot be had is tried again on the next frame; until then the
     // picture goes on at the old size.
-    cycle.Resize(presenter.ClientSize());
-    cycle.RunFrame(presenter);
+    cycle.Resize(target.ClientSize());
+    cycle.RunFrame(target);
     if (options.fps == FpsDisplay::Shown) {
       meter.FrameShown(Clock::now(), ProcessorTime());
-      presenter.SetCornerText(meter.Text());
+      target.SetCornerText(meter.Text());
     }
     // A steady pace: late frames are not made up for in a burst.
     nextFrame += delay;

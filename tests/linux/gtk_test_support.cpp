@@ -2,7 +2,7 @@
 
 #include "linux/texts.h"
 
-namespace linux::test {
+namespace gtk_shell::test {
 
 GtkApplication* TestApplication() {
   static GtkApplication* const app = [] {
@@ -89,4 +89,4 @@ std::vector<std::string> LabelTexts(GtkWidget* root) {
   return texts;
 }
 
-}  // namespace linux::test
+}  // namespace gtk_shell::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace linux::test {
+namespace gtk_shell::test {
 
 // The test process's GtkApplication, registered (its startup has run) but not running.
 GtkApplication* TestApplication();
@@ -27,4 +27,4 @@ std::vector<GtkWidget*> FindAll(GtkWidget* root, GType type);
 // The texts of every GtkLabel under `root`, in tree order.
 std::vector<std::string> LabelTexts(GtkWidget* root);
 
-}  // namespace linux::test
+}  // namespace gtk_shell::test

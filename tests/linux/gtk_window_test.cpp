@@ -15,7 +15,7 @@
 #include "linux/texts.h"
 #include "tests/linux/gtk_test_support.h"
 
-namespace linux {
+namespace gtk_shell {
 namespace {
 
 using test::FindAll;
@@ -32,7 +32,7 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 class GlowWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_window = CGlowWindow::Create(test::TestApplication(), g_get_monotonic_time());
+    m_window = GlowWindow::Create(test::TestApplication(), g_get_monotonic_time());
     m_widget = GTK_WIDGET(m_window->Window());
     g_object_add_weak_pointer(G_OBJECT(m_widget), reinterpret_cast<gpointer*>(&m_widget));
     ASSERT_TRUE(SpinUntil([&] { return m_window->Picture().FramesDrawn() >= 1; }))
@@ -59,7 +59,7 @@ class GlowWindowTest : public ::testing::Test {
     return about;
   }
 
-  CGlowWindow* m_window = nullptr;
+  GlowWindow* m_window = nullptr;
   GtkWidget* m_widget = nullptr;  // cleared when GTK destroys the window
 };
 
@@ -254,8 +254,8 @@ void* RefuseAllocation(std::size_t) {
 // Surfaces that cannot be made at start: the window says so, as the Windows program does,
 // instead of staying blank, and draws no frame.
 TEST(GlowWindowStartTest, SurfacesThatCannotBeMadeShowTheResourceMessage) {
-  CGlowWindow* const window = CGlowWindow::Create(test::TestApplication(), g_get_monotonic_time(),
-                                                  PictureMode::Window, RefuseAllocation);
+  GlowWindow* const window = GlowWindow::Create(test::TestApplication(), g_get_monotonic_time(),
+                                                PictureMode::Window, RefuseAllocation);
   GtkWidget* widget = GTK_WIDGET(window->Window());
   g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
   GtkWindow* message = nullptr;
@@ -332,7 +332,7 @@ TEST_F(FullScreenTest, PointerHidesAfterTwoIdleSecondsAndComesBackWhenMoved) {
   gtk_widget_activate_action(m_widget, "win.fullscreen", nullptr);
   ASSERT_TRUE(SpinUntil([&] { return IsFullScreen(); }));
   EXPECT_FALSE(m_window->PointerHidden());
-  SpinFor(CGlowWindow::POINTER_IDLE_MS / 2);
+  SpinFor(GlowWindow::POINTER_IDLE_MS / 2);
   EXPECT_FALSE(m_window->PointerHidden()) << "hidden before two seconds";
   ASSERT_TRUE(SpinUntil([&] { return m_window->PointerHidden(); }, 5000));
   GdkCursor* const cursor = gtk_widget_get_cursor(m_window->Picture().Widget());
@@ -361,7 +361,7 @@ TEST_F(FullScreenTest, PointerHidesAfterTwoIdleSecondsAndComesBackWhenMoved) {
   m_window->Escape();
   ASSERT_TRUE(SpinUntil([&] { return !IsFullScreen(); }));
   EXPECT_FALSE(m_window->PointerHidden());
-  SpinFor(CGlowWindow::POINTER_IDLE_MS + 500);
+  SpinFor(GlowWindow::POINTER_IDLE_MS + 500);
   EXPECT_FALSE(m_window->PointerHidden());
 }
 
@@ -381,8 +381,8 @@ TEST_F(FullScreenTest, AboutStillWorksInFullScreen) {
 }
 
 TEST(FullScreenStartTest, FullScreenOptionStartsInFullScreen) {
-  CGlowWindow* const window =
-      CGlowWindow::Create(test::TestApplication(), g_get_monotonic_time(), PictureMode::FullScreen);
+  GlowWindow* const window =
+      GlowWindow::Create(test::TestApplication(), g_get_monotonic_time(), PictureMode::FullScreen);
   GtkWidget* widget = GTK_WIDGET(window->Window());
   g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
   ASSERT_TRUE(SpinUntil([&] { return gtk_window_is_fullscreen(window->Window()); }));
@@ -396,7 +396,7 @@ TEST(FullScreenStartTest, FullScreenOptionStartsInFullScreen) {
 }
 
 }  // namespace
-}  // namespace linux
+}  // namespace gtk_shell
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

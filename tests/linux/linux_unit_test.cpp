@@ -10,7 +10,7 @@
 #include "linux/software_rendering.h"
 #include "linux/texts.h"
 
-namespace linux {
+namespace gtk_shell {
 namespace {
 
 TEST(MenuText, WindowsMnemonicBecomesGtkMnemonic) {
@@ -79,4 +79,4 @@ TEST(SoftwareRendering, WithoutAGpuChoosesCairoAndNoGl) {
 }
 
 }  // namespace
-}  // namespace linux
+}  // namespace gtk_shell

@@ -8,7 +8,7 @@ import {launchBrowser, openPage, SOURCE_DIR, startServer, waitForState} from './
 
 const SIZES = [[768, 348], [1920, 1080]];
 const NATIVE = process.env.QUORVEL_PASS_TIME ??
-    path.join(SOURCE_DIR, 'build/default/glow-pass-time');
+    path.join(SOURCE_DIR, 'build/bench/bench/glow-pass-time');
 
 function timeNative() {
   const output = execFileSync(NATIVE, SIZES.map(([w, h]) => `${w}x${h}`), {encoding: 'utf8'});

@@ -9,8 +9,8 @@
 
 #include "tests/windows/test_support.h"
 #include "tests/windows/window_capture.h"
-#include "windows/saver_command_line.h"
-#include "windows/saver_window.h"
+#include "windows/saver/saver_command_line.h"
+#include "windows/saver/saver_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "windows/saver_command_line.h"
+#include "windows/saver/saver_command_line.h"
 
 #include <cwctype>
 

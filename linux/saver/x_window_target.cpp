@@ -1,4 +1,4 @@
-#include "linux/saver/window_presenter.h"
+#include "linux/saver/x_window_target.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +8,8 @@
 
 namespace saver {
 
-WindowPresenter::WindowPresenter(xcb_connection_t* connection, xcb_window_t window,
-                                 std::uint8_t depth, glow::Size clientSize, PutMethod preferred)
+XWindowTarget::XWindowTarget(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth,
+                             glow::Size clientSize, PutMethod preferred)
     : m_connection(connection),
       m_window(window),
       m_depth(depth),
@@ -24,7 +24,7 @@ WindowPresenter::WindowPresenter(xcb_connection_t* connection, xcb_window_t wind
   m_gc = GraphicsContext(connection, gc);
 }
 
-bool WindowPresenter::MakePicture(glow::Size size) {
+bool XWindowTarget::MakePicture(glow::Size size) {
   const std::size_t pixels = static_cast<std::size_t>(size.width) * size.height;
   if (pixels <= m_pictureCapacity) {
     m_picture = {m_picture.pixels, size.width, size.height, size.width};
@@ -55,7 +55,7 @@ bool WindowPresenter::MakePicture(glow::Size size) {
   return true;
 }
 
-void WindowPresenter::WaitForLastPut() {
+void XWindowTarget::WaitForLastPut() {
   if (m_lastPut) {
     XReply<xcb_get_input_focus_reply_t>(
         xcb_get_input_focus_reply(m_connection, *m_lastPut, nullptr));
@@ -63,7 +63,7 @@ void WindowPresenter::WaitForLastPut() {
   }
 }
 
-void WindowPresenter::Present(glow::ConstSurfaceView canvas) {
+void XWindowTarget::Present(glow::ConstSurfaceView canvas) {
   if (canvas.IsEmpty()) {
     return;
   }
@@ -81,7 +81,7 @@ void WindowPresenter::Present(glow::ConstSurfaceView canvas) {
   xcb_flush(m_connection);
 }
 
-void WindowPresenter::Put(glow::Size size) {
+void XWindowTarget::Put(glow::Size size) {
   const auto width = static_cast<std::uint16_t>(size.width);
   if (m_method == PutMethod::SharedMemory) {
     xcb_shm_put_image(m_connection, m_window, m_gc.Get(), width,

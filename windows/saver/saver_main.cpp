@@ -1,6 +1,6 @@
 // The one application object of quorvel.scr. The framework's entry point finds it and calls its
 // InitInstance (win32/entry_point.cpp).
-#include "windows/saver_app.h"
+#include "windows/saver/saver_app.h"
 
 namespace windows {
 

@@ -1,10 +1,10 @@
-#include "windows/saver_app.h"
+#include "windows/saver/saver_app.h"
 
 #include <commctrl.h>
 
 #include "win32/commands.h"
 #include "windows/about_dialog.h"
-#include "windows/saver_command_line.h"
+#include "windows/saver/saver_command_line.h"
 
 namespace windows {
 

@@ -18,11 +18,11 @@ namespace saver {
 
 enum class PutMethod { SharedMemory, PlainRequests };
 
-class WindowPresenter final : public glow::DrawingTarget {
+class XWindowTarget final : public glow::DrawingTarget {
  public:
   // `preferred` SharedMemory still falls back to plain requests when the server cannot attach.
-  WindowPresenter(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth,
-                  glow::Size clientSize, PutMethod preferred);
+  XWindowTarget(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth,
+                glow::Size clientSize, PutMethod preferred);
 
   glow::Size ClientSize() const override { return m_clientSize; }
   void SetClientSize(glow::Size size) { m_clientSize = size; }

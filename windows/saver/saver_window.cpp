@@ -1,4 +1,4 @@
-#include "windows/saver_window.h"
+#include "windows/saver/saver_window.h"
 
 #include <cstdlib>
 

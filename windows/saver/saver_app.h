@@ -7,7 +7,7 @@
 
 #include "win32/app.h"
 #include "win32/kernel_handle.h"
-#include "windows/saver_window.h"
+#include "windows/saver/saver_window.h"
 
 namespace windows {
 
