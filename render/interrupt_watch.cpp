@@ -20,8 +20,10 @@ extern "C" void NoteSignal(int signal) {
 void SetAction(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
-  // Writes in progress finish; the loop looks at the note between frames.
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a call blocked on something that may never come (opening a FIFO that no one
+  // writes, reading a pipe) returns EINTR, so the signal is felt at once. Writes to regular
+  // files are not interrupted; the loop looks at the note between frames.
+  action.sa_flags = 0;
   sigemptyset(&action.sa_mask);
   ::sigaction(signal, &action, nullptr);
 }

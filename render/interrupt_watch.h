@@ -1,5 +1,6 @@
 // Ctrl-C and SIGTERM stop a render between two frames instead of killing it mid-write, so that
 // its temporary files are removed; the signal is raised again afterwards for the shell to see.
+// A blocked open or read (a FIFO, a pipe) is ended by the signal, not restarted.
 #pragma once
 
 namespace render {

@@ -1,5 +1,6 @@
-// Where an output named on the command line goes: a file written atomically, or standard output
-// when the name is "-", as command-line tools do.
+// Where an output named on the command line goes, as careful command-line tools do it: "-" is
+// standard output; a device, a FIFO or a socket (a name like /dev/null) is opened and written
+// in place, never replaced; anything else is a regular file written atomically (see AtomicFile).
 #pragma once
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <optional>
 
 #include "render/atomic_file.h"
+#include "render/unique_file.h"
 
 namespace render {
 
@@ -15,18 +17,21 @@ bool NamesStandardOutput(const std::filesystem::path& path);
 
 class OutputFile {
  public:
-  // Creates the temporary file at once for a file name (see AtomicFile). Throws RenderError.
+  // Opens the output at once, so that a name that cannot be written is reported before any work
+  // is done. Throws RenderError.
   OutputFile(std::filesystem::path target, std::FILE* standardOutput);
 
   std::FILE* Stream() const;
   const std::filesystem::path& Target() const { return m_target; }
 
-  // Renames the file into place, or flushes standard output. Throws RenderError.
+  // Renames the file into place, or flushes and closes the special file, or flushes standard
+  // output. Throws RenderError with the reason a write failed.
   void Commit();
 
  private:
   std::filesystem::path m_target;
   std::optional<AtomicFile> m_file;
+  UniqueFile m_special;
   std::FILE* m_standardOutput = nullptr;
 };
 

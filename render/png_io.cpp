@@ -1,7 +1,11 @@
 #include "render/png_io.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -161,7 +165,7 @@ bool CouldHoldPicture(std::uintmax_t fileBytes, glow::Size size) {
 // Everything after libpng has been given its source, whatever the picture is read from.
 // `fileBytes` is the size of the whole file where it is known.
 RgbImage ReadPicture(PngReader& reader, const std::filesystem::path& name,
-                     std::optional<std::uintmax_t> fileBytes) {
+                     std::optional<std::uintmax_t> fileBytes, MemoryProbe availableMemory) {
   if (!ReadHeader(reader.Png(), reader.Info())) {
     throw RenderError("cannot read " + Describe(name) + ": not a PNG picture (" + reader.Message() +
                       ")");
@@ -180,6 +184,15 @@ RgbImage ReadPicture(PngReader& reader, const std::filesystem::path& name,
     throw RenderError("cannot read " + Describe(name) + ": the file is too short for the " +
                       sizeText + " picture its header announces");
   }
+  // The decoded rows and the picture made from them live at once.
+  const std::uintmax_t neededBytes = rgbaBytes + rgbaBytes / RGBA_BYTES * sizeof(glow::Pixel);
+  if (const std::optional<std::uint64_t> available =
+          availableMemory != nullptr ? availableMemory() : std::nullopt;
+      available && neededBytes > *available) {
+    throw RenderError("cannot read " + Describe(name) + ": the " + sizeText + " picture needs " +
+                      MebibyteText(neededBytes) + ", more than the " + MebibyteText(*available) +
+                      " of memory available");
+  }
   const std::size_t rowBytes = static_cast<std::size_t>(width) * RGBA_BYTES;
   if (!RequestRgba8(reader.Png(), reader.Info()) ||
       png_get_rowbytes(reader.Png(), reader.Info()) != rowBytes) {
@@ -187,52 +200,114 @@ RgbImage ReadPicture(PngReader& reader, const std::filesystem::path& name,
   }
 
   // Read with alpha and composite here, so that the result is the plain arithmetic the help
-  // promises.
-  std::vector<png_byte> rgba(static_cast<std::size_t>(rgbaBytes));
+  // promises. The rows are not cleared first: memory is touched only as rows arrive, so a file
+  // that ends early costs little.
+  const auto rgba = std::make_unique_for_overwrite<png_byte[]>(static_cast<std::size_t>(rgbaBytes));
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y) {
-    rows[y] = rgba.data() + y * rowBytes;
+    rows[y] = rgba.get() + y * rowBytes;
   }
   if (!ReadRows(reader.Png(), rows.data())) {
     throw RenderError("cannot read " + Describe(name) + ": " + reader.Message());
   }
 
-  RgbImage image{size, std::vector<glow::Pixel>(rgba.size() / RGBA_BYTES)};
+  RgbImage image{size, std::vector<glow::Pixel>(static_cast<std::size_t>(rgbaBytes) / RGBA_BYTES)};
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
     image.pixels[i] = OverBlack(&rgba[i * RGBA_BYTES]);
   }
   return image;
 }
 
+std::string ReadFailure(const std::filesystem::path& path, int error) {
+  return "cannot read " + Describe(path) + ": " + std::strerror(error);
+}
+
+// The signature and the header chunk: enough to know whether a stream is a PNG and what size it
+// announces.
+constexpr std::size_t HEADER_BYTES = 33;
+constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::uint32_t BigEndian32(const std::byte* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+         static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
+}
+
+// The most bytes a PNG of the picture its header announces can sensibly take: every pixel stored
+// uncompressed at 16-bit RGBA, twice over, and room for ancillary chunks. A stream that goes on
+// past it is no such PNG (/dev/zero, a PNG followed by something else), so reading stops there.
+// Before the header has been read, or when it is no PNG header, the header's length.
+std::size_t MostBytesFor(const std::vector<std::byte>& start) {
+  if (start.size() < HEADER_BYTES ||
+      std::memcmp(start.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) != 0) {
+    return HEADER_BYTES;
+  }
+  constexpr std::uintmax_t ANCILLARY_ROOM = 64u << 20;
+  const std::uintmax_t width = BigEndian32(start.data() + 16);
+  const std::uintmax_t height = BigEndian32(start.data() + 20);
+  const std::uintmax_t rawBytes = height * (1 + width * 8);
+  return static_cast<std::size_t>(
+      std::min<std::uintmax_t>(2 * rawBytes + ANCILLARY_ROOM, SIZE_MAX / 2));
+}
+
+// Reads a stream that has no size to check against (a pipe, a FIFO, a device) into memory, so
+// that it is bounded the same way a file is. Nothing restarts a read that a signal interrupts.
+std::vector<std::byte> ReadStream(int descriptor, const std::filesystem::path& path) {
+  constexpr std::size_t CHUNK_BYTES = 1 << 16;
+  std::vector<std::byte> bytes;
+  for (;;) {
+    const std::size_t most = MostBytesFor(bytes);
+    if (bytes.size() >= most) {
+      return bytes;  // libpng reports what is wrong with them
+    }
+    const std::size_t offset = bytes.size();
+    bytes.resize(offset + std::min(CHUNK_BYTES, most - offset));
+    const ssize_t got = ::read(descriptor, bytes.data() + offset, bytes.size() - offset);
+    if (got < 0) {
+      throw RenderError(ReadFailure(path, errno));
+    }
+    bytes.resize(offset + static_cast<std::size_t>(got));
+    if (got == 0) {
+      return bytes;
+    }
+  }
+}
+
 }  // namespace
 
-RgbImage ReadPng(const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
+RgbImage ReadPng(const std::filesystem::path& path, MemoryProbe availableMemory) {
+  // A FIFO's open waits for a writer; a signal ends the wait with EINTR.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    throw RenderError(ReadFailure(path, errno));
+  }
+  UniqueFile stream(::fdopen(descriptor, "rb"));
+  if (!stream) {
+    const int error = errno;
+    ::close(descriptor);
+    throw RenderError(ReadFailure(path, error));
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    throw RenderError(ReadFailure(path, errno));
+  }
+  if (S_ISDIR(status.st_mode)) {
     throw RenderError("cannot read " + Describe(path) + ": it is a folder, not a PNG file");
   }
-  const UniqueFile stream(std::fopen(path.c_str(), "rb"));
-  if (!stream) {
-    throw RenderError("cannot read " + Describe(path) + ": " + std::strerror(errno));
-  }
-  // A pipe has no size to check the header against.
-  std::optional<std::uintmax_t> fileBytes;
-  if (std::filesystem::is_regular_file(path, ignored)) {
-    const std::uintmax_t bytes = std::filesystem::file_size(path, ignored);
-    if (!ignored) {
-      fileBytes = bytes;
-    }
+  if (!S_ISREG(status.st_mode)) {
+    const std::vector<std::byte> bytes = ReadStream(descriptor, path);
+    return ReadPng(bytes, path, availableMemory);
   }
   PngReader reader;
   png_init_io(reader.Png(), stream.get());
-  return ReadPicture(reader, path, fileBytes);
+  return ReadPicture(reader, path, static_cast<std::uintmax_t>(status.st_size), availableMemory);
 }
 
-RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& name) {
+RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& name,
+                 MemoryProbe availableMemory) {
   MemorySource source{file.data(), file.size(), 0};
   PngReader reader;
   png_set_read_fn(reader.Png(), &source, ReadFromMemory);
-  return ReadPicture(reader, name, file.size());
+  return ReadPicture(reader, name, file.size(), availableMemory);
 }
 
 void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,
@@ -253,8 +328,13 @@ void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,
   png.Get().width = static_cast<png_uint_32>(picture.width);
   png.Get().height = static_cast<png_uint_32>(picture.height);
   png.Get().format = PNG_FORMAT_RGB;
+  errno = 0;
   if (!png_image_write_to_stdio(&png.Get(), stream, 0, rgb.data(), 0, nullptr)) {
-    throw RenderError("cannot write " + Describe(name) + ": " + png.Message());
+    // A failed write (a full disk) says more than libpng's own "Write Error".
+    const int error = errno;
+    throw RenderError(
+        "cannot write " + Describe(name) + ": " +
+        (std::ferror(stream) != 0 && error != 0 ? std::strerror(error) : png.Message()));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "glow/surface.h"
+#include "render/memory_budget.h"
 #include "render/rgb_image.h"
 
 namespace render {
@@ -17,11 +18,15 @@ namespace render {
 // is composited
 // over black (each channel times alpha/255, rounded), so every pixel is an opaque 0x00RRGGBB.
 // Throws RenderError for a missing, unreadable, corrupt or truncated file, or a picture larger
-// than a canvas may be.
-RgbImage ReadPng(const std::filesystem::path& path);
+// than a canvas may be or than `availableMemory` says can be held. A FIFO, a device or standard
+// input is read whole first, so that its size is checked as a file's is; a signal (see
+// InterruptWatch) ends a blocked open or read with an error.
+RgbImage ReadPng(const std::filesystem::path& path,
+                 MemoryProbe availableMemory = AvailableMemoryBytes);
 
 // The same from a whole file's bytes in memory; `name` is only used in the error message.
-RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& name);
+RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& name,
+                 MemoryProbe availableMemory = AvailableMemoryBytes);
 
 // Writes `picture` as an 8-bit RGB PNG to `stream`; `name` is only used in the error message.
 // The same pixels always give the same bytes: nothing like a time stamp is written.

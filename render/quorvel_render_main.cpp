@@ -7,8 +7,12 @@
 
 #include "render/interrupt_watch.h"
 #include "render/render_command.h"
+#include "render/standard_streams.h"
 
 int main(int argc, char** argv) {
+  if (!render::OpenClosedStandardStreams()) {
+    return render::EXIT_STATUS_FAILURE;
+  }
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   render::CommandEnvironment environment;
   environment.progress =

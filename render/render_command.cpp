@@ -1,7 +1,9 @@
 #include "render/render_command.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -9,7 +11,6 @@
 
 #include "glow/random.h"
 #include "render/animation_writer.h"
-#include "render/atomic_file.h"
 #include "render/output_file.h"
 #include "render/output_names.h"
 #include "render/png_io.h"
@@ -78,8 +79,10 @@ class ProgressLine {
 };
 
 void WriteLine(OutputFile& file, const std::string& line) {
+  errno = 0;
   if (std::fputs(line.c_str(), file.Stream()) == EOF || std::fputc('\n', file.Stream()) == EOF) {
-    throw RenderError("cannot write " + QuotedText(file.Target().string()));
+    throw RenderError("cannot write " + QuotedText(file.Target().string()) + ": " +
+                      std::strerror(errno != 0 ? errno : EIO));
   }
 }
 
@@ -90,7 +93,7 @@ std::uint32_t FrameRateOf(const RenderOptions& options) {
 // An encoder and the file it fills; the file is created before the encoder is opened.
 template <typename Writer>
 struct EncodedOutput {
-  AtomicFile file;
+  OutputFile file;
   std::unique_ptr<Writer> writer;
 };
 
@@ -99,7 +102,7 @@ struct EncodedOutput {
 struct RunFiles {
   OutputFile picture;
   std::optional<OutputFile> spotsLog;
-  std::optional<AtomicFile> nextFrame;  // with --every-frame, the file of the frame to come
+  std::optional<OutputFile> nextFrame;  // with --every-frame, the file of the frame to come
   std::optional<EncodedOutput<VideoWriter>> video;
   std::optional<EncodedOutput<AnimationWriter>> animation;
 };
@@ -112,19 +115,19 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
     files.spotsLog.emplace(*options.spotsLog, environment.standardOutput);
   }
   if (options.frameFiles == FrameFiles::EveryFrame) {
-    files.nextFrame.emplace(FrameFilePath(options.output, 1));
+    files.nextFrame.emplace(FrameFilePath(options.output, 1), environment.standardOutput);
   }
   if (options.video) {
     const VideoContainer* container = FindVideoContainer(*options.video);
     const VideoSettings settings{container, options.videoCodec.value_or(container->defaultCodec),
                                  size, FrameRateOf(options),
                                  options.quality.value_or(DEFAULT_VIDEO_QUALITY)};
-    AtomicFile file(*options.video);
+    OutputFile file(*options.video, environment.standardOutput);
     auto writer = std::make_unique<VideoWriter>(file.Stream(), *options.video, settings);
     files.video.emplace(EncodedOutput<VideoWriter>{std::move(file), std::move(writer)});
   }
   if (options.animation) {
-    AtomicFile file(*options.animation);
+    OutputFile file(*options.animation, environment.standardOutput);
     auto writer = std::make_unique<AnimationWriter>(
         *options.animation, AnimationSettings{size, FrameRateOf(options), options.quality});
     files.animation.emplace(EncodedOutput<AnimationWriter>{std::move(file), std::move(writer)});
@@ -158,7 +161,7 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
       files.nextFrame->Commit();
       files.nextFrame.reset();
       if (i < options.frames) {
-        files.nextFrame.emplace(FrameFilePath(options.output, i + 1));
+        files.nextFrame.emplace(FrameFilePath(options.output, i + 1), environment.standardOutput);
       }
     }
     if (files.video) {
@@ -172,6 +175,29 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
     }
   }
   return spots;
+}
+
+// A stream's failure as the reason its last flush failed. Called right after the flush, while
+// errno still holds the reason.
+std::string FlushFailure(std::ostream& stream) {
+  errno = 0;
+  stream.flush();
+  if (stream) {
+    return {};
+  }
+  return std::string("cannot write to standard output: ") + std::strerror(errno != 0 ? errno : EIO);
+}
+
+// The canvas and the frame image: two surfaces of four bytes a pixel.
+void CheckCanvasFits(glow::Size size, MemoryProbe availableMemory) {
+  const std::optional<std::uint64_t> available =
+      availableMemory != nullptr ? availableMemory() : std::nullopt;
+  const std::uint64_t needed = 2 * static_cast<std::uint64_t>(size.width) *
+                               static_cast<std::uint64_t>(size.height) * sizeof(glow::Pixel);
+  if (available && needed > *available) {
+    throw RenderError("a canvas of " + SizeText(size) + " pixels needs " + MebibyteText(needed) +
+                      ", more than the " + MebibyteText(*available) + " of memory available");
+  }
 }
 
 std::string FramesText(std::uint32_t frames) {
@@ -209,11 +235,12 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
 
   std::optional<RgbImage> start;
   if (options.input) {
-    start = ReadPng(*options.input);
+    start = ReadPng(*options.input, environment.availableMemory);
   }
   const glow::Size size = start ? start->size : options.size.value_or(DEFAULT_SIZE);
   const std::uint32_t seed = options.seed.value_or(glow::SeedFromClock());
 
+  CheckCanvasFits(size, environment.availableMemory);
   Renderer renderer(environment.allocate);
   if (!renderer.Initialise(size, seed)) {
     throw RenderError("a canvas of " + SizeText(size) + " pixels is too large to allocate");
@@ -224,7 +251,14 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   }
 
   RunFiles files = CreateRunFiles(options, size, environment);
-  messages << "seed " << seed << std::endl;
+  messages << "seed " << seed << '\n';
+  // Without the seed a run cannot be repeated: a standard output that takes nothing ends the run
+  // before the work.
+  if (&messages == &out) {
+    if (const std::string failure = FlushFailure(out); !failure.empty()) {
+      throw RenderError(failure);
+    }
+  }
   const std::uint32_t spots = RenderFrames(options, renderer, files, err, environment);
   if (files.video) {
     files.video->writer->Finish();
@@ -265,14 +299,18 @@ int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& 
     const Command command = ParseCommandLine(arguments);
     switch (command.action) {
       case CommandAction::ShowHelp:
-        out << UsageText() << std::flush;
-        return EXIT_STATUS_SUCCESS;
+        out << UsageText();
+        break;
       case CommandAction::ShowVersion:
-        out << VersionText() << std::endl;
-        return EXIT_STATUS_SUCCESS;
+        out << VersionText() << '\n';
+        break;
       case CommandAction::Render:
         Render(command.options, out, err, environment);
-        return EXIT_STATUS_SUCCESS;
+        break;
+    }
+    failure = FlushFailure(out);
+    if (failure.empty()) {
+      return EXIT_STATUS_SUCCESS;
     }
   } catch (const UsageError& error) {
     failure = std::string(error.what()) + " (see " + std::string(PROGRAM_NAME) + " --help)";

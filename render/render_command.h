@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "glow/memory.h"
+#include "render/memory_budget.h"
 #include "render/render_options.h"
 
 namespace render {
@@ -26,6 +27,9 @@ struct CommandEnvironment {
   bool (*stopRequested)() = nullptr;  // polled before each frame; none: never stop
   glow::AllocateFn allocate = glow::AllocateAligned;
   std::FILE* standardOutput = stdout;  // where an output named "-" goes
+  // How much memory may still be taken: a canvas or an input picture that needs more is refused
+  // before anything is allocated.
+  MemoryProbe availableMemory = AvailableMemoryBytes;
 };
 
 // Renders as `options` say and writes the files. Every output is created before the first frame
@@ -36,7 +40,8 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
             const CommandEnvironment& environment);
 
 // Parses, then renders or shows help or the version. Returns the exit status; on failure exactly
-// one line, "quorvel-render: ...", has gone to `err`.
+// one line, "quorvel-render: ...", has gone to `err`. Text that cannot be written to `out` (a
+// full disk, a closed pipe) is such a failure.
 int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& out,
                      std::ostream& err, const CommandEnvironment& environment);
 

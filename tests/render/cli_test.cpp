@@ -326,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"UnknownOption", {"--colour", "red"}, "unknown option '--colour'"}),
     [](const testing::TestParamInfo<FailingRun>& param) { return param.param.name; });
 
-// 16000x16000 is an allowed size, but its 1 GB canvas does not fit in a 300 MB address space.
+// 16000x16000 is an allowed size, but its 2 GB of surfaces do not fit in a 300 MB address space:
+// refused from the limit before anything is allocated.
 TEST(Cli, CanvasTooLargeToAllocateExitsWith2AndWritesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
@@ -337,7 +338,7 @@ TEST(Cli, CanvasTooLargeToAllocateExitsWith2AndWritesNothing) {
                                render_test::RendererPath().string(), "--size", "16000x16000",
                                "--seed", "1", "--output", "big.png", "--spots-log", "big.jsonl"},
                               work);
-  ExpectOneLineFailure(result, "a canvas of 16000x16000 pixels is too large to allocate");
+  ExpectOneLineFailure(result, "a canvas of 16000x16000 pixels needs 1954 MiB, more than the ");
   EXPECT_EQ(FileNames(work), Names{});
 }
 
