@@ -19,8 +19,7 @@ int Fail(const char* message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before anything can start a thread, so that every thread leaves the signals to the loop.
-  saver::BlockEndingSignals();
+  saver::LetEndingSignalsEndTheProcess();
   try {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const saver::SaverCommand command = saver::ParseCommandLine(arguments);

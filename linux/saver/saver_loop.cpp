@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 
 #include <chrono>
 #include <string>
@@ -19,14 +18,6 @@ namespace saver {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-sigset_t EndingSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  return signals;
-}
 
 enum class LoopState { Running, Ended };
 
@@ -95,27 +86,20 @@ timespec ToTimespec(Clock::duration duration) {
 
 }  // namespace
 
-void BlockEndingSignals() {
-  const sigset_t signals = EndingSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+void LetEndingSignalsEndTheProcess() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 int RunSaver(const SaverOptions& options) {
-  const sigset_t endingSignals = EndingSignals();
-  const FileDescriptor signalFd(signalfd(-1, &endingSignals, SFD_CLOEXEC | SFD_NONBLOCK));
-  if (signalFd.Get() < 0) {
-    throw SaverError("cannot watch for SIGTERM and SIGINT");
-  }
-
   const XConnection connection = OpenDisplay();
   xcb_connection_t* const x = connection.Get();
   const SaverWindow window(x, options);
   XWindowTarget target(x, window.Id(), window.Depth(), window.InitialSize(),
                        PutMethod::SharedMemory);
-  target.SetEndingCheck([&signalFd] {
-    pollfd signals{signalFd.Get(), POLLIN, 0};
-    return poll(&signals, 1, 0) > 0 && (signals.revents & POLLIN) != 0;
-  });
   EventHandler handler(window, target);
 
   glow::FrameCycle cycle;
@@ -134,14 +118,11 @@ int RunSaver(const SaverOptions& options) {
       return 0;
     }
     const Clock::time_point now = Clock::now();
-    // Even with no delay at all, the signals and the server get a look between frames.
-    pollfd watched[] = {{xcb_get_file_descriptor(x), POLLIN, 0}, {signalFd.Get(), POLLIN, 0}};
+    // Even with no delay at all, the server gets a look between frames.
+    pollfd server{xcb_get_file_descriptor(x), POLLIN, 0};
     const timespec timeout = ToTimespec(nextFrame > now ? nextFrame - now : Clock::duration{});
-    ppoll(watched, 2, &timeout, nullptr);
-    if ((watched[1].revents & POLLIN) != 0) {
-      return 0;
-    }
-    if ((watched[0].revents & POLLIN) != 0 || Clock::now() < nextFrame) {
+    ppoll(&server, 1, &timeout, nullptr);
+    if ((server.revents & POLLIN) != 0 || Clock::now() < nextFrame) {
       continue;
     }
     // A size whose surfaces cannot be had is tried again on the next frame; until then the

@@ -1,14 +1,15 @@
 // quorvel-saver's main loop: one frame every --delay microseconds, the window's size followed
-// as it changes, and an end as soon as SIGTERM or SIGINT arrives or the window goes away.
+// as it changes, and an end when the window goes away. SIGTERM and SIGINT keep their default
+// action: the hack dies by the signal at once, even while it waits for a server that does not
+// answer, as a screen locker needs; nothing is left behind (see SharedImageMemory).
 #pragma once
 
 #include "linux/saver/saver_options.h"
 
 namespace saver {
 
-// Blocks SIGTERM and SIGINT in this thread (and so in every thread made after it), to be read
-// from a descriptor in the loop instead. Call before anything starts a thread.
-void BlockEndingSignals();
+// Unblocks SIGTERM and SIGINT, which a parent may have left blocked, so that they end the process.
+void LetEndingSignalsEndTheProcess();
 
 // Runs the animation until it is asked to end; returns the exit status. Throws SaverError when
 // it cannot start or loses the X server.

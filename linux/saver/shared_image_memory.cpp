@@ -27,15 +27,16 @@ std::optional<SharedImageMemory> SharedImageMemory::Attach(xcb_connection_t* con
     return std::nullopt;
   }
   void* const address = shmat(id, nullptr, 0);
+  // Marked for removal at once, while only this process has it attached: however the process
+  // ends from here on (a signal's default action, SIGKILL), the system frees the segment when the
+  // last attachment goes. Linux lets the server attach a segment already so marked.
+  shmctl(id, IPC_RMID, nullptr);
   if (address == reinterpret_cast<void*>(-1)) {
-    shmctl(id, IPC_RMID, nullptr);
     return std::nullopt;
   }
   const xcb_shm_seg_t segment = xcb_generate_id(connection);
   const XReply<xcb_generic_error_t> error(
       xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 1)));
-  // The server has attached it or refused: either way no one else may ever attach it again.
-  shmctl(id, IPC_RMID, nullptr);
   if (error != nullptr) {
     shmdt(address);
     return std::nullopt;

@@ -2,7 +2,6 @@
 // replies, a window it made, a graphics context and file descriptors. Destructors never throw.
 #pragma once
 
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -69,12 +68,5 @@ inline void FreeGc(xcb_connection_t* connection, std::uint32_t gc) {
 }
 using OwnedWindow = XResource<DestroyWindow>;
 using GraphicsContext = XResource<FreeGc>;
-
-struct FileDescriptorTraits {
-  using Handle = int;
-  static constexpr int EMPTY = -1;
-  static void Release(int fd) noexcept { ::close(fd); }
-};
-using FileDescriptor = glow::UniqueHandle<FileDescriptorTraits>;
 
 }  // namespace saver

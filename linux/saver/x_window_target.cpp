@@ -91,8 +91,7 @@ void XWindowTarget::Put(glow::Size size) {
     return;
   }
   // A request carries at most the server's maximum length (in 4-byte units, with BIG-REQUESTS
-  // where offered), and each blocks until the server has read it; so the picture goes in bands
-  // of whole rows of about a mebibyte, between which the end of the program is looked for.
+  // where offered); so the picture goes in bands of whole rows of about a mebibyte.
   constexpr std::size_t PUT_HEADER_BYTES = 24;
   constexpr std::size_t BAND_BYTES = std::size_t{1} << 20;
   const std::size_t maximumBytes = std::min(
@@ -101,9 +100,6 @@ void XWindowTarget::Put(glow::Size size) {
   const int bandRows =
       static_cast<int>(std::max<std::size_t>(1, (maximumBytes - PUT_HEADER_BYTES) / rowBytes));
   for (int top = 0; top < size.height; top += bandRows) {
-    if (m_ending && m_ending()) {
-      return;
-    }
     const int rows = std::min(bandRows, size.height - top);
     xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc.Get(), width,
                   static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, m_depth,

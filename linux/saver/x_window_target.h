@@ -5,7 +5,6 @@
 
 #include <xcb/xcb.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +31,6 @@ class XWindowTarget final : public glow::DrawingTarget {
   void Present(glow::ConstSurfaceView canvas) override;
 
   void SetCornerText(std::string text) { m_cornerText = std::move(text); }
-  // Asked between the requests of a plain put: when it says the program is ending, the rest of
-  // the picture is not sent, so that a large picture through a slow server cannot hold up the end.
-  void SetEndingCheck(std::function<bool()> ending) { m_ending = std::move(ending); }
   PutMethod Method() const { return m_method; }
 
  private:
@@ -59,7 +55,6 @@ class XWindowTarget final : public glow::DrawingTarget {
   // has read the shared memory by then and requests never pile up faster than it draws.
   std::optional<xcb_get_input_focus_cookie_t> m_lastPut;
   std::string m_cornerText;
-  std::function<bool()> m_ending;
 };
 
 }  // namespace saver

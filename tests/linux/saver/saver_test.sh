@@ -13,9 +13,10 @@ TIMEOUT=20  # seconds for anything to happen; a healthy run takes a fraction of 
 # shellcheck source=../scenario_support.sh
 . "$(dirname "$0")/../scenario_support.sh" quorvel-saver
 
-# Starts quorvel-saver with the given arguments; sets $pid.
+# Starts quorvel-saver with the given arguments; sets $pid. SIGINT gets its default action back,
+# which the shell takes away from a command it starts in the background.
 start_saver() {
-  "$saver" "$@" >"$work/saver-${#pids[@]}.log" 2>&1 </dev/null &
+  env --default-signal=INT "$saver" "$@" >"$work/saver-${#pids[@]}.log" 2>&1 </dev/null &
   pid=$!
   pids+=("$pid")
 }
@@ -73,20 +74,21 @@ expect_segments_gone() {
   done
 }
 
-# Sends SIGTERM to $1 and expects it gone within half a second with status 0. A watchdog kills
-# it after 5 s, so a hang fails with a status instead of hanging the test.
+# Sends SIGTERM (or the signal $2 names) to $1 and expects it dead by that signal within half a
+# second, as XScreenSaver expects of a hack. A watchdog kills it after 5 s, so a hang fails with
+# a status instead of hanging the test.
 expect_quick_end_on_sigterm() {
-  local started status=0 elapsed watchdog
+  local signal="${2:-TERM}" started status=0 elapsed watchdog
   (sleep 5 && kill -KILL "$1" 2>/dev/null) &
   watchdog=$!
   started="$(now_ms)"
-  kill -TERM "$1"
+  kill -"$signal" "$1"
   wait "$1" || status=$?
   elapsed=$(($(now_ms) - started))
   kill "$watchdog" 2>/dev/null || true
-  [ "$status" -eq 0 ] || fail "status $status after SIGTERM"
-  [ "$elapsed" -lt 500 ] || fail "ended only $elapsed ms after SIGTERM"
-  echo "ended $elapsed ms after SIGTERM, status 0"
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "status $status after SIG$signal"
+  [ "$elapsed" -lt 500 ] || fail "ended only $elapsed ms after SIG$signal"
+  echo "died by SIG$signal $elapsed ms after it was sent"
 }
 
 # Waits for $1 to end on its own with status 0.
@@ -211,6 +213,30 @@ case "$scenario" in
       fi
       expect_quick_end_on_sigterm "$pid"
     done
+    ;;
+  server-stopped)
+    # A stopped server answers nothing: the hack, waiting on it, still dies at once by SIGTERM
+    # or SIGINT (a screen locker's case), through shared memory and through plain requests.
+    for signal in TERM INT; do
+      start_saver --root --delay 20000 --seed 5
+      wait_not_black root
+      kill -STOP "$XVFB_PID"
+      sleep 0.5
+      expect_quick_end_on_sigterm "$pid" "$signal"
+      kill -CONT "$XVFB_PID"
+    done
+    ;;
+  server-killed)
+    # The server goes away under the hack: one line and status 1.
+    start_saver --root --delay 20000
+    wait_not_black root
+    kill -KILL "$XVFB_PID"
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 1 ] || fail "status $status after the server died"
+    [ "$(cat "$work/saver-0.log")" = "quorvel-saver: lost the connection to the X server" ] ||
+      fail "said: $(cat "$work/saver-0.log")"
+    echo "server killed: one line, status 1"
     ;;
   bad-window)
     expect_refusal -- --window-id 0x7ffffff
