@@ -99,11 +99,11 @@ case "$scenario" in
     validate_metainfo "$build/linux/$app_id.metainfo.xml"
     ;;
   man-page)
-    validate_man "$source/linux/data/quorvel.1"
-    validate_man "$source/linux/saver/quorvel-saver.6" "$saver_phrase"
+    validate_man "$build/linux/quorvel.1"
+    validate_man "$build/linux/saver/quorvel-saver.6" "$saver_phrase"
     ;;
   saver-settings)
-    validate_saver_settings "$source/linux/saver/quorvel-saver.xml" "$build/linux/saver/quorvel-saver"
+    validate_saver_settings "$build/linux/saver/quorvel-saver.xml" "$build/linux/saver/quorvel-saver"
     ;;
   install)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
