@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "glow/surface.h"
+#include "product/product.h"
 #include "render/animation_writer.h"
 #include "render/render_options.h"
 #include "render/renderer.h"
@@ -99,7 +100,7 @@ int main() {
       {"WebP animation, lossless", Animation(std::nullopt)},
       {"WebP animation, quality 80", Animation(80)},
   };
-  const glow::Size sizes[] = {render::DEFAULT_SIZE, {1920, 1080}};
+  const glow::Size sizes[] = {product::PICTURE_SIZE, {1920, 1080}};
 
   std::vector<Frames> frames;
   for (const glow::Size size : sizes) {

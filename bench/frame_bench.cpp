@@ -23,6 +23,7 @@
 #include "linux/cairo_target.h"
 #include "linux/saver/x_handles.h"
 #include "linux/saver/x_window_target.h"
+#include "product/product.h"
 #include "ratio_table.h"
 
 namespace {
@@ -33,7 +34,7 @@ using bench::SizeName;
 using glow::Size;
 
 constexpr Size SIZES[] = {{1920, 1080}, {3840, 2160}};
-constexpr double FRAMES_PER_SECOND = 10.0;
+constexpr double FRAMES_PER_SECOND = 1000.0 / product::FRAME_PERIOD_MS;
 
 // A frame cycle that has run long enough to be full of discs.
 std::unique_ptr<glow::FrameCycle> RunningCycle(Size size) {

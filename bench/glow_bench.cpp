@@ -20,8 +20,8 @@
 #include "nine_blend_port.h"
 #include "opencv_glow.h"
 #include "pixman_glow.h"
+#include "product/product.h"
 #include "ratio_table.h"
-#include "windows/main_window_size.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ using bench::SizeName;
 using glow::Size;
 using glow::Surface;
 
-constexpr Size SIZES[] = {windows::MAIN_CLIENT_SIZE, {1920, 1080}, {3840, 2160}};
+constexpr Size SIZES[] = {product::PICTURE_SIZE, {1920, 1080}, {3840, 2160}};
 // The strengths the program runs with.
 constexpr double CENTER = glow::FrameCycle::CENTER_ALPHA;
 constexpr double EDGE = glow::FrameCycle::EDGE_ALPHA;

@@ -33,7 +33,6 @@ struct FrameReport {
 
 class FrameCycle {
  public:
-  static constexpr unsigned FRAME_PERIOD_MS = 100;
   static constexpr double CENTER_ALPHA = 0.7;
   static constexpr double EDGE_ALPHA = 0.1;
 

@@ -1,7 +1,7 @@
 #include "linux/about_dialog.h"
 
-#include "linux/texts.h"
 #include "linux/window_keys.h"
+#include "product/product.h"
 
 namespace gtk_shell {
 namespace {
@@ -21,28 +21,28 @@ GtkWidget* MakeLabel(const char* text) {
 GtkWidget* AboutDialog::Show(GtkWindow* owner) {
   GtkWidget* const window = gtk_window_new();
   GtkWindow* const about = GTK_WINDOW(window);
-  gtk_window_set_title(about, ABOUT_TITLE);
+  gtk_window_set_title(about, product::text::ABOUT_TITLE);
   gtk_window_set_modal(about, TRUE);
   gtk_window_set_transient_for(about, owner);
   gtk_window_set_destroy_with_parent(about, TRUE);
   gtk_window_set_resizable(about, FALSE);
-  gtk_window_set_icon_name(about, APP_ID);
+  gtk_window_set_icon_name(about, product::APP_ID);
 
   // A caption with only a close button, like the Windows box.
   GtkWidget* const header = gtk_header_bar_new();
   gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(header), ":close");
   gtk_window_set_titlebar(about, header);
 
-  GtkWidget* const icon = gtk_image_new_from_icon_name(APP_ID);
+  GtkWidget* const icon = gtk_image_new_from_icon_name(product::APP_ID);
   gtk_image_set_pixel_size(GTK_IMAGE(icon), 32);
   gtk_widget_set_valign(icon, GTK_ALIGN_START);
 
   GtkWidget* const lines = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-  gtk_box_append(GTK_BOX(lines), MakeLabel(VERSION_LINE));
-  gtk_box_append(GTK_BOX(lines), MakeLabel(NOTICE_LINE));
+  gtk_box_append(GTK_BOX(lines), MakeLabel(product::text::ABOUT_VERSION));
+  gtk_box_append(GTK_BOX(lines), MakeLabel(product::text::ABOUT_NOTICE));
   gtk_widget_set_hexpand(lines, TRUE);
 
-  GtkWidget* const ok = gtk_button_new_with_label(OK_TEXT);
+  GtkWidget* const ok = gtk_button_new_with_label(product::text::ABOUT_OK);
   gtk_widget_set_valign(ok, GTK_ALIGN_START);
   gtk_widget_set_size_request(ok, 80, -1);
   g_signal_connect(ok, "clicked", G_CALLBACK(OnOkClicked), window);

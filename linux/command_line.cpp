@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "product/product.h"
 #include "render/quoted_text.h"
 
 namespace gtk_shell {
@@ -56,7 +57,7 @@ std::string ProgramUsageText() {
 }
 
 std::string ProgramVersionText() {
-  return "quorvel " QUORVEL_VERSION "\n";
+  return std::string("quorvel ") + product::VERSION + "\n";
 }
 
 }  // namespace gtk_shell

@@ -1,13 +1,13 @@
 #include "linux/glow_app.h"
 
 #include "linux/glow_window.h"
-#include "linux/texts.h"
+#include "product/product.h"
 
 namespace gtk_shell {
 
 GlowApp::GlowApp(gint64 started, PictureMode startMode)
-    : m_app(
-          GObjectRef<GtkApplication>::Adopt(gtk_application_new(APP_ID, G_APPLICATION_NON_UNIQUE))),
+    : m_app(GObjectRef<GtkApplication>::Adopt(
+          gtk_application_new(product::APP_ID, G_APPLICATION_NON_UNIQUE))),
       m_started(started),
       m_startMode(startMode) {
   g_signal_connect(m_app.Get(), "activate", G_CALLBACK(&GlowApp::OnActivate), this);

@@ -1,6 +1,7 @@
 #include "linux/glow_picture.h"
 
 #include "linux/cairo_target.h"
+#include "product/product.h"
 
 namespace gtk_shell {
 
@@ -22,11 +23,12 @@ GlowPicture::~GlowPicture() {
 }
 
 bool GlowPicture::Start(std::uint32_t seed) {
-  if (!m_cycle.Initialise(CLIENT_SIZE, seed)) {
-    g_warning("cannot make the %dx%d picture surfaces", CLIENT_SIZE.width, CLIENT_SIZE.height);
+  if (!m_cycle.Initialise(product::PICTURE_SIZE, seed)) {
+    g_warning("cannot make the %dx%d picture surfaces", product::PICTURE_SIZE.width,
+              product::PICTURE_SIZE.height);
     return false;
   }
-  m_timer = SourceId(g_timeout_add(glow::FrameCycle::FRAME_PERIOD_MS, &GlowPicture::OnTick, this));
+  m_timer = SourceId(g_timeout_add(product::FRAME_PERIOD_MS, &GlowPicture::OnTick, this));
   return true;
 }
 
@@ -36,8 +38,8 @@ void GlowPicture::SetMode(PictureMode mode) {
   GtkDrawingArea* const area = GTK_DRAWING_AREA(widget);
   const bool full = mode == PictureMode::FullScreen;
   // In full screen the area asks for nothing and takes all it is given.
-  gtk_drawing_area_set_content_width(area, full ? 1 : CLIENT_SIZE.width);
-  gtk_drawing_area_set_content_height(area, full ? 1 : CLIENT_SIZE.height);
+  gtk_drawing_area_set_content_width(area, full ? 1 : product::PICTURE_SIZE.width);
+  gtk_drawing_area_set_content_height(area, full ? 1 : product::PICTURE_SIZE.height);
   gtk_widget_set_halign(widget, full ? GTK_ALIGN_FILL : GTK_ALIGN_START);
   gtk_widget_set_valign(widget, full ? GTK_ALIGN_FILL : GTK_ALIGN_START);
   gtk_widget_set_hexpand(widget, full);
@@ -51,7 +53,7 @@ int GlowPicture::DeviceScale() const {
 
 glow::Size GlowPicture::CanvasSizeFor(glow::Size area) const {
   if (m_mode == PictureMode::Window) {
-    return CLIENT_SIZE;
+    return product::PICTURE_SIZE;
   }
   const int scale = DeviceScale();
   return {area.width * scale, area.height * scale};

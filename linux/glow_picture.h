@@ -1,4 +1,4 @@
-// The picture area of the main window: a GtkDrawingArea of the main window's client size that
+// The picture area of the main window: a GtkDrawingArea of the product's picture size that
 // hosts the frame cycle. A 100 ms timer only asks for a redraw; every draw runs one frame (glow,
 // present, drop), so ticks that arrive before the draw collapse into one frame. In full screen
 // the area fills the monitor and the canvas follows it in device pixels.
@@ -10,20 +10,16 @@
 
 #include "glow/frame_cycle.h"
 #include "linux/gtk_handle.h"
-#include "windows/main_window_size.h"
 
 namespace gtk_shell {
 
 enum class PictureMode {
-  Window,      // the Windows client size, 768 x 348
+  Window,      // the product's picture size, product::PICTURE_SIZE
   FullScreen,  // whatever the window gives, in device pixels
 };
 
 class GlowPicture {
  public:
-  // The main window's client size, the same as the Windows program's.
-  static constexpr glow::Size CLIENT_SIZE = windows::MAIN_CLIENT_SIZE;
-
   // `started` is the process's start on the monotonic clock, for the first-frame log line.
   // `allocate` makes the picture's memory; tests replace it to refuse.
   explicit GlowPicture(gint64 started, glow::AllocateFn allocate = glow::AllocateAligned);
@@ -33,7 +29,7 @@ class GlowPicture {
 
   GtkWidget* Widget() const { return m_area.Get(); }
 
-  // The frame cycle's initialisation: seed, canvas and frame image, then the 100 ms timer.
+  // The frame cycle's initialisation: seed, canvas and frame image, then the frame timer.
   // Returns false, drawing nothing, when the surfaces cannot be made.
   bool Start(std::uint32_t seed);
 

@@ -4,9 +4,10 @@
 
 #include "glow/random.h"
 #include "linux/about_dialog.h"
+#include "linux/gtk_mnemonic.h"
 #include "linux/resource_error.h"
-#include "linux/texts.h"
 #include "linux/window_keys.h"
+#include "product/product.h"
 
 namespace gtk_shell {
 namespace {
@@ -54,17 +55,17 @@ GlowWindow* GlowWindow::FromWidget(GtkWidget* window) {
 
 GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate)
     : m_window(GTK_WINDOW(gtk_application_window_new(app))), m_picture(started, allocate) {
-  gtk_window_set_title(m_window, MAIN_TITLE);
+  gtk_window_set_title(m_window, product::NAME);
   gtk_window_set_resizable(m_window, FALSE);
-  gtk_window_set_icon_name(m_window, APP_ID);
+  gtk_window_set_icon_name(m_window, product::APP_ID);
   FrameNothingInFullScreen(GTK_WIDGET(m_window));
   gtk_window_set_child(m_window, m_picture.Widget());
   gtk_window_set_focus(m_window, m_picture.Widget());
 
   const auto menu = GObjectRef<GMenu>::Adopt(g_menu_new());
-  const std::string fullScreenLabel = GtkMnemonicFromWindows(FULLSCREEN_ITEM_TEXT);
+  const std::string fullScreenLabel = GtkMnemonicFromWindows(product::text::MENU_FULLSCREEN);
   g_menu_append(menu.Get(), fullScreenLabel.c_str(), "win.fullscreen");
-  const std::string label = GtkMnemonicFromWindows(ABOUT_ITEM_TEXT);
+  const std::string label = GtkMnemonicFromWindows(product::text::MENU_ABOUT);
   g_menu_append(menu.Get(), label.c_str(), "win.about");
   m_menu = GObjectRef<GMenuModel>::Hold(G_MENU_MODEL(menu.Get()));
 

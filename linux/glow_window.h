@@ -1,4 +1,5 @@
-// The main window: titled "Quorvel", not resizable, its picture area the Windows client size.
+// The main window: titled with the product's name, not resizable, its picture area the
+// product's picture size.
 // A menu button in the header bar and a right-click in the picture offer "全屏(_F)" and
 // "关于 Quorvel(_A)..."; Enter, Esc and the close button close the window; F1 opens the manual
 // page. F11 and the menu item toggle full screen, where the picture fills the monitor, the

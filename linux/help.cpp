@@ -2,7 +2,7 @@
 
 #include "linux/gtk_handle.h"
 #include "linux/message_box.h"
-#include "linux/texts.h"
+#include "product/product.h"
 
 namespace gtk_shell {
 namespace {
@@ -14,7 +14,7 @@ void OnHelpShown(GObject* source, GAsyncResult* result, gpointer) {
     if (gtk_show_uri_full_finish(parent, result, &error)) {
       return;
     }
-    g_message("cannot open %s: %s", HELP_URI, error != nullptr ? error->message : "?");
+    g_message("cannot open %s: %s", product::HELP_URI, error != nullptr ? error->message : "?");
     g_clear_error(&error);
     // The parent may have been closed while the desktop looked for a viewer.
     ShowHelpFailedMessage(gtk_widget_get_visible(GTK_WIDGET(parent)) ? parent : nullptr);
@@ -25,11 +25,11 @@ void OnHelpShown(GObject* source, GAsyncResult* result, gpointer) {
 
 void ShowHelp(GtkWindow* parent) {
   // The task keeps `parent` alive until the callback has run.
-  gtk_show_uri_full(parent, HELP_URI, GDK_CURRENT_TIME, nullptr, &OnHelpShown, nullptr);
+  gtk_show_uri_full(parent, product::HELP_URI, GDK_CURRENT_TIME, nullptr, &OnHelpShown, nullptr);
 }
 
 GtkWidget* ShowHelpFailedMessage(GtkWindow* parent) {
-  return ShowMessage(parent, GTK_MESSAGE_WARNING, HELP_FAILED_TEXT);
+  return ShowMessage(parent, GTK_MESSAGE_WARNING, product::text::HELP_FAILED);
 }
 
 }  // namespace gtk_shell

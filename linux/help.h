@@ -5,7 +5,7 @@
 
 namespace gtk_shell {
 
-// Asks the desktop to open HELP_URI; when it cannot, shows "Failed to launch help." over
+// Asks the desktop to open product::HELP_URI; when it cannot, shows "Failed to launch help." over
 // `parent`. Returns at once; the outcome arrives from the main loop.
 void ShowHelp(GtkWindow* parent);
 

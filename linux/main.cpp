@@ -10,7 +10,7 @@
 #include "linux/glow_app.h"
 #include "linux/gtk_handle.h"
 #include "linux/software_rendering.h"
-#include "linux/texts.h"
+#include "product/product.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
 
-  g_set_application_name(gtk_shell::APP_NAME);
+  g_set_application_name(product::NAME);
   const bool software = gtk_shell::PreferSoftwareRendererWithoutGpu();
   if (!gtk_init_check()) {
     ReportNoDisplay();
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     g_debug("no GPU render node: drawing with GTK's software renderer");
   }
   const gtk_shell::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
-  gtk_window_set_default_icon_name(gtk_shell::APP_ID);
+  gtk_window_set_default_icon_name(product::APP_ID);
   gtk_shell::GlowApp app(started, command.startMode);
   return app.Run(argc > 0 ? argv[0] : "quorvel");
 }

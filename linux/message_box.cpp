@@ -1,6 +1,6 @@
 #include "linux/message_box.h"
 
-#include "linux/texts.h"
+#include "product/product.h"
 
 namespace gtk_shell {
 namespace {
@@ -17,7 +17,7 @@ GtkWidget* ShowMessage(GtkWindow* parent, GtkMessageType type, const char* text)
   GtkWidget* const message = gtk_message_dialog_new(
       parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
       GTK_BUTTONS_OK, "%s", text);
-  gtk_window_set_title(GTK_WINDOW(message), APP_NAME);
+  gtk_window_set_title(GTK_WINDOW(message), product::NAME);
   g_signal_connect(message, "response", G_CALLBACK(OnMessageResponse), nullptr);
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_window_present(GTK_WINDOW(message));

@@ -237,7 +237,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   if (options.input) {
     start = ReadPng(*options.input, environment.availableMemory);
   }
-  const glow::Size size = start ? start->size : options.size.value_or(DEFAULT_SIZE);
+  const glow::Size size = start ? start->size : options.size.value_or(product::PICTURE_SIZE);
   const std::uint32_t seed = options.seed.value_or(glow::SeedFromClock());
 
   CheckCanvasFits(size, environment.availableMemory);

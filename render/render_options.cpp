@@ -327,7 +327,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string(PROGRAM_NAME) + " " + QUORVEL_RENDER_VERSION;
+  return std::string(PROGRAM_NAME) + " " + product::VERSION;
 }
 
 }  // namespace render

@@ -11,25 +11,24 @@
 
 #include "glow/frame_cycle.h"
 #include "glow/geometry.h"
+#include "product/product.h"
 #include "render/video_formats.h"
-#include "windows/main_window_size.h"
 
 namespace render {
 
 inline constexpr std::string_view PROGRAM_NAME = "quorvel-render";
-// The main window's client area.
-inline constexpr glow::Size DEFAULT_SIZE = windows::MAIN_CLIENT_SIZE;
 inline constexpr std::string_view DEFAULT_OUTPUT = "quorvel.png";
 // Frame files are numbered with six digits, so they sort by name.
 inline constexpr std::uint32_t MAX_FRAMES = 999999;
-// The window shows ten frames a second; a video or animation may play them faster or slower.
-inline constexpr std::uint32_t DEFAULT_FRAME_RATE = 10;
+// The frames a second the window shows; a video or animation may play them faster or slower.
+inline constexpr std::uint32_t DEFAULT_FRAME_RATE = 1000 / product::FRAME_PERIOD_MS;
+static_assert(1000 % product::FRAME_PERIOD_MS == 0, "a whole number of frames a second");
 inline constexpr std::uint32_t MAX_FRAME_RATE = 120;
 
 enum class FrameFiles { LastOnly, EveryFrame };
 
 struct RenderOptions {
-  std::optional<glow::Size> size;     // none: DEFAULT_SIZE, or the input picture's size
+  std::optional<glow::Size> size;     // none: product::PICTURE_SIZE, or the input picture's
   std::optional<std::uint32_t> seed;  // none: from the clock
   std::uint32_t frames = 1;
   std::filesystem::path output{DEFAULT_OUTPUT};

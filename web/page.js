@@ -1,10 +1,11 @@
-// The page around the engine: reads the URL, shows one frame every 100 ms on the canvas, and
-// keeps the About dialog, the full-window mode and the figures. Appended to Emscripten's loader,
-// which defines QuorvelEngine.
+// The page around the engine: reads the URL, shows one frame every frame period on the canvas,
+// and keeps the About dialog, the full-window mode and the figures. Appended to Emscripten's
+// loader, which defines QuorvelEngine, after the product's facts and texts (QuorvelProduct,
+// generated from product/).
 'use strict';
 
 (() => {
-  const FRAME_MS = 100;
+  const FRAME_MS = QuorvelProduct.framePeriodMs;
   const MAX_CATCH_UP = 10;  // frames run in one animation callback when the tab was slow
   const MAX_SIDE = 16384;
   const MAX_PIXELS = 16777216;
@@ -20,6 +21,30 @@
   const progress = document.getElementById('progress');
   const stats = document.getElementById('stats');
   const about = document.getElementById('about');
+
+  // The product's texts and picture size. Menu texts mark their mnemonic the Windows way ("&A",
+  // "&&" for an ampersand): shown without the marker, the marked letter is the access key.
+  function showProduct() {
+    const texts = QuorvelProduct.texts;
+    const shownText = (text) => text.replace(/&(.)/g, '$1');
+    const accessKey = (text) => (/^(?:[^&]|&&)*&([^&])/.exec(text)?.[1] ?? '').toLowerCase();
+    document.documentElement.lang = QuorvelProduct.language;
+    document.title = QuorvelProduct.name;
+    document.getElementById('name').textContent = QuorvelProduct.name;
+    const aboutButton = document.getElementById('about-button');
+    aboutButton.textContent = shownText(texts['menu.about']);
+    aboutButton.accessKey = accessKey(texts['menu.about']);
+    const fullButton = document.getElementById('full-button');
+    fullButton.textContent = texts['web.fullscreen'];
+    fullButton.title = texts['web.fullscreen.hint'];
+    document.getElementById('about-title').textContent = texts['about.title'];
+    document.getElementById('about-version').textContent = texts['about.version'];
+    document.getElementById('about-notice').textContent = texts['about.notice'];
+    document.getElementById('about-ok').textContent = texts['about.ok'];
+    canvas.width = QuorvelProduct.pictureSize.width;
+    canvas.height = QuorvelProduct.pictureSize.height;
+  }
+  showProduct();
 
   // Strict readers of the URL's values: digits only, in range, or null.
   function readInteger(text, min, max) {

@@ -10,8 +10,8 @@
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
 #include "glow/random.h"
+#include "product/product.h"
 #include "web/canvas_target.h"
-#include "windows/main_window_size.h"
 
 namespace {
 
@@ -54,13 +54,13 @@ bool FillRandom(glow::Surface& surface, glow::Size size, std::uint32_t seed) {
 
 extern "C" {
 
-// The size every program animates by default: the main window's client area.
+// The size every program animates by default: the product's picture.
 EMSCRIPTEN_KEEPALIVE int QuorvelDefaultWidth() {
-  return windows::MAIN_CLIENT_SIZE.width;
+  return product::PICTURE_SIZE.width;
 }
 
 EMSCRIPTEN_KEEPALIVE int QuorvelDefaultHeight() {
-  return windows::MAIN_CLIENT_SIZE.height;
+  return product::PICTURE_SIZE.height;
 }
 
 // Starts the animation of `seed` at a canvas of width × height, black. Returns 0 when the canvas

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "product/product.h"
 #include "win32/app_context.h"
 #include "win32/windows_api.h"
 
 namespace win32 {
 
 // The text the framework shows when help cannot be launched.
-inline constexpr const wchar_t* HELP_FAILED_TEXT = L"Failed to launch help.";
+inline constexpr const wchar_t* HELP_FAILED_TEXT = product::wide_text::HELP_FAILED;
 
 class App : public AppContext {
  public:

@@ -4,15 +4,17 @@
 
 #include <exception>
 
+#include "product/product.h"
+
 namespace win32 {
 
 class ResourceError : public std::exception {
  public:
-  const char* what() const noexcept override { return "A required resource was unavailable."; }
+  const char* what() const noexcept override { return product::text::RESOURCE_UNAVAILABLE; }
 };
 
 // The text the framework shows for a resource error outside painting.
-inline constexpr const wchar_t* RESOURCE_ERROR_TEXT = L"A required resource was unavailable.";
+inline constexpr const wchar_t* RESOURCE_ERROR_TEXT = product::wide_text::RESOURCE_UNAVAILABLE;
 
 // Returns `handle`, or throws ResourceError when it is null.
 template <typename Handle>

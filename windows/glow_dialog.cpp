@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "product/product.h"
 #include "win32/app_context.h"
 #include "win32/gdi.h"
 #include "win32/resource_error.h"
@@ -44,7 +45,7 @@ BOOL CGlowDialog::OnInitDialog() {
   if (!m_frameCycle.Initialise(size, glow::SeedFromClock())) {
     throw win32::ResourceError();
   }
-  ::SetTimer(Handle(), FRAME_TIMER_ID, glow::FrameCycle::FRAME_PERIOD_MS, nullptr);
+  ::SetTimer(Handle(), FRAME_TIMER_ID, product::FRAME_PERIOD_MS, nullptr);
   return TRUE;
 }
 

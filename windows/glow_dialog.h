@@ -10,7 +10,7 @@ namespace windows {
 
 class CGlowDialog : public win32::Dialog {
  public:
-  // The timer that asks for a frame every glow::FrameCycle::FRAME_PERIOD_MS.
+  // The timer that asks for a frame every product::FRAME_PERIOD_MS.
   static constexpr UINT_PTR FRAME_TIMER_ID = 0;
 
   explicit CGlowDialog(win32::Dialog* parent = nullptr,

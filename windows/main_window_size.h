@@ -1,7 +1,6 @@
-// The main window's size, defined once: its dialog template in dialog units, and the client area
-// in pixels that those units give in the template's font. The resource script builds the
-// template from these numbers; the Linux program, the renderer and the benchmarks show the same
-// area. No platform header: plain macros first, because the resource compiler reads this file.
+// The main window's dialog template in dialog units, and the proof that those units give the
+// product's picture size (product::PICTURE_SIZE) in the template's font. No platform header:
+// plain macros first, because the resource compiler reads this file.
 #pragma once
 
 #define MAIN_DIALOG_WIDTH_DLU 439
@@ -10,6 +9,7 @@
 #ifndef RC_INVOKED
 
 #include "glow/geometry.h"
+#include "product/product.h"
 
 namespace windows {
 
@@ -23,9 +23,10 @@ constexpr glow::Size DialogUnitsToPixels(glow::Size units, glow::Size baseUnits)
   return {(units.width * baseUnits.width + 2) / 4, (units.height * baseUnits.height + 4) / 8};
 }
 
-// The client area every program animates: 768 x 348.
-inline constexpr glow::Size MAIN_CLIENT_SIZE = DialogUnitsToPixels(
-    {MAIN_DIALOG_WIDTH_DLU, MAIN_DIALOG_HEIGHT_DLU}, MAIN_DIALOG_FONT_BASE_UNITS);
+// At 96 dots per inch the template's client area is the product's picture, to the pixel.
+static_assert(DialogUnitsToPixels({MAIN_DIALOG_WIDTH_DLU, MAIN_DIALOG_HEIGHT_DLU},
+                                  MAIN_DIALOG_FONT_BASE_UNITS) == product::PICTURE_SIZE,
+              "the main template's dialog units must give the product's picture size");
 
 }  // namespace windows
 

@@ -158,7 +158,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string(PROGRAM_NAME) + " " + QUORVEL_VERSION + "\n";
+  return std::string(PROGRAM_NAME) + " " + product::VERSION + "\n";
 }
 
 }  // namespace saver

@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "product/product.h"
+
 namespace saver {
 
 inline constexpr std::string_view PROGRAM_NAME = "quorvel-saver";
-// The animation's own pace, 100 ms a frame.
-inline constexpr std::uint32_t DEFAULT_DELAY_US = 100000;
+// The animation's own pace: the product's frame period, in microseconds.
+inline constexpr std::uint32_t DEFAULT_DELAY_US = product::FRAME_PERIOD_MS * 1000;
 
 // Where the animation is drawn.
 enum class WindowChoice {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "linux/saver/saver_error.h"
+#include "product/product.h"
 
 namespace saver {
 namespace {
@@ -143,15 +144,15 @@ void SaverWindow::MakeOwnWindow(xcb_connection_t* connection, const xcb_screen_t
   m_id = xcb_generate_id(connection);
   const std::uint32_t values[] = {screen.black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_id, screen.root, 0, 0,
-                    static_cast<std::uint16_t>(OWN_WINDOW_SIZE.width),
-                    static_cast<std::uint16_t>(OWN_WINDOW_SIZE.height), 0,
+                    static_cast<std::uint16_t>(product::PICTURE_SIZE.width),
+                    static_cast<std::uint16_t>(product::PICTURE_SIZE.height), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
   m_owned = OwnedWindow(connection, m_id);
   m_depth = screen.root_depth;
-  m_size = OWN_WINDOW_SIZE;
+  m_size = product::PICTURE_SIZE;
 
-  SetStringProperty(connection, m_id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "Quorvel");
+  SetStringProperty(connection, m_id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, product::NAME);
   // WM_CLASS is two strings, each with its terminating NUL.
   static constexpr char WM_CLASS[] = "quorvel-saver\0Quorvel-saver";
   SetStringProperty(connection, m_id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,

@@ -11,12 +11,8 @@
 #include "glow/geometry.h"
 #include "linux/saver/saver_options.h"
 #include "linux/saver/x_handles.h"
-#include "windows/main_window_size.h"
 
 namespace saver {
-
-// The size of a window quorvel-saver makes itself: the main window's client size.
-inline constexpr glow::Size OWN_WINDOW_SIZE = windows::MAIN_CLIENT_SIZE;
 
 // Opens the display DISPLAY names; throws SaverError with one line when it cannot.
 XConnection OpenDisplay();

@@ -40,7 +40,6 @@ class DiscardingTarget : public DrawingTarget {
 };
 
 TEST(FrameCycle, ConstantsOfTheAnimation) {
-  EXPECT_EQ(FrameCycle::FRAME_PERIOD_MS, 100u);
   EXPECT_EQ(FrameCycle::CENTER_ALPHA, 0.7);
   EXPECT_EQ(FrameCycle::EDGE_ALPHA, 0.1);
 }

@@ -19,14 +19,14 @@
 #include "glow/frame_cycle.h"
 #include "glow/pixel.h"
 #include "glow/surface.h"
+#include "product/product.h"
 #include "render/text_parsing.h"
-#include "windows/main_window_size.h"
 
 namespace {
 
 struct SoakOptions {
   std::uint64_t frames = 200000;
-  glow::Size size = windows::MAIN_CLIENT_SIZE;
+  glow::Size size = product::PICTURE_SIZE;
   std::uint32_t seed = 20261215;
   std::uint64_t reportEvery = 0;  // 0: only the summary
 };

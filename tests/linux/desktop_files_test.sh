@@ -99,11 +99,11 @@ case "$scenario" in
     validate_metainfo "$build/linux/$app_id.metainfo.xml"
     ;;
   man-page)
-    validate_man "$source/linux/data/quorvel.1"
-    validate_man "$source/linux/saver/quorvel-saver.6" "$saver_phrase"
+    validate_man "$build/linux/quorvel.1"
+    validate_man "$build/linux/saver/quorvel-saver.6" "$saver_phrase"
     ;;
   saver-settings)
-    validate_saver_settings "$source/linux/saver/quorvel-saver.xml" "$build/linux/saver/quorvel-saver"
+    validate_saver_settings "$build/linux/saver/quorvel-saver.xml" "$build/linux/saver/quorvel-saver"
     ;;
   install)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
@@ -140,6 +140,19 @@ case "$scenario" in
     dpkg-deb --extract "$deb" "$work/root"
     validate_desktop "$work/root/usr/share/applications/$app_id.desktop"
     check_icon_sizes "$work/root/usr"
+    # Every file that names a version names the package's.
+    version="$(dpkg-deb --field "$deb" Version)"
+    grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/$app_id.metainfo.xml" ||
+      fail "the metainfo's release is not $version"
+    grep -q "^\.TH QUORVEL 1 .* \"Quorvel ${version%.*.*}\" " "$work/root/usr/share/man/man1/quorvel.1" ||
+      fail "quorvel(1) is not of Quorvel ${version%.*.*}"
+    grep -q "^\.TH QUORVEL-SAVER 6 .* \"Quorvel $version\" " \
+      "$work/root/usr/share/man/man6/quorvel-saver.6" || fail "quorvel-saver(6) is not of $version"
+    [ "$("$work/root/usr/bin/quorvel" --version)" = "quorvel $version" ] ||
+      fail "quorvel --version does not say $version"
+    [ "$("$work/root/usr/libexec/xscreensaver/quorvel-saver" --version)" = "quorvel-saver $version" ] ||
+      fail "quorvel-saver --version does not say $version"
+    echo "version $version in the metainfo, both manual pages and both programs"
     ;;
   *)
     echo "desktop_files_test.sh: no scenario named '$scenario'" >&2

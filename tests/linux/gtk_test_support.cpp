@@ -1,12 +1,12 @@
 #include "tests/linux/gtk_test_support.h"
 
-#include "linux/texts.h"
+#include "product/product.h"
 
 namespace gtk_shell::test {
 
 GtkApplication* TestApplication() {
   static GtkApplication* const app = [] {
-    GtkApplication* made = gtk_application_new(APP_ID, G_APPLICATION_NON_UNIQUE);
+    GtkApplication* made = gtk_application_new(product::APP_ID, G_APPLICATION_NON_UNIQUE);
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(made), nullptr, &error)) {
       g_error("cannot register the test application: %s", error->message);

@@ -12,7 +12,7 @@
 #include "linux/about_dialog.h"
 #include "linux/glow_window.h"
 #include "linux/help.h"
-#include "linux/texts.h"
+#include "product/product.h"
 #include "tests/linux/gtk_test_support.h"
 
 namespace gtk_shell {
@@ -39,8 +39,8 @@ class GlowWindowTest : public ::testing::Test {
         << "the window drew no frame";
   }
   void TearDown() override {
-    for (GtkWindow* other = FindWindowTitled(ABOUT_TITLE); other != nullptr;
-         other = FindWindowTitled(ABOUT_TITLE)) {
+    for (GtkWindow* other = FindWindowTitled(product::text::ABOUT_TITLE); other != nullptr;
+         other = FindWindowTitled(product::text::ABOUT_TITLE)) {
       gtk_window_destroy(other);
     }
     if (m_widget != nullptr) {
@@ -55,7 +55,7 @@ class GlowWindowTest : public ::testing::Test {
   GtkWindow* OpenAbout() {
     gtk_widget_activate_action(m_widget, "win.about", nullptr);
     GtkWindow* about = nullptr;
-    SpinUntil([&] { return (about = FindWindowTitled(ABOUT_TITLE)) != nullptr; });
+    SpinUntil([&] { return (about = FindWindowTitled(product::text::ABOUT_TITLE)) != nullptr; });
     return about;
   }
 
@@ -66,7 +66,7 @@ class GlowWindowTest : public ::testing::Test {
 TEST_F(GlowWindowTest, IsTitledQuorvelAndNotResizable) {
   EXPECT_STREQ(gtk_window_get_title(m_window->Window()), "Quorvel");
   EXPECT_FALSE(gtk_window_get_resizable(m_window->Window()));
-  EXPECT_STREQ(gtk_window_get_icon_name(m_window->Window()), APP_ID);
+  EXPECT_STREQ(gtk_window_get_icon_name(m_window->Window()), product::APP_ID);
   EXPECT_TRUE(gtk_widget_get_mapped(m_widget));
 }
 
@@ -74,10 +74,10 @@ TEST_F(GlowWindowTest, IsTitledQuorvelAndNotResizable) {
 // (the test runs with whatever XDG_DATA_DIRS it is given).
 TEST_F(GlowWindowTest, ProgramIconIsFoundInsideTheProgram) {
   GtkIconTheme* const theme = gtk_icon_theme_get_for_display(gtk_widget_get_display(m_widget));
-  ASSERT_TRUE(gtk_icon_theme_has_icon(theme, APP_ID));
+  ASSERT_TRUE(gtk_icon_theme_has_icon(theme, product::APP_ID));
   for (const int size : {16, 32, 48, 256}) {
     GtkIconPaintable* const icon = gtk_icon_theme_lookup_icon(
-        theme, APP_ID, nullptr, size, 1, GTK_TEXT_DIR_NONE, GtkIconLookupFlags(0));
+        theme, product::APP_ID, nullptr, size, 1, GTK_TEXT_DIR_NONE, GtkIconLookupFlags(0));
     GFile* const file = gtk_icon_paintable_get_file(icon);
     ASSERT_NE(file, nullptr);
     char* const uri = g_file_get_uri(file);
@@ -132,7 +132,7 @@ TEST_F(GlowWindowTest, FramesFollowTheHundredMillisecondTimer) {
   SpinFor(2000);
   const std::uint64_t drawn = Frames() - before;
   EXPECT_GE(drawn, 2u) << "the animation does not go on";
-  EXPECT_LE(drawn, 2000u / glow::FrameCycle::FRAME_PERIOD_MS + 2u)
+  EXPECT_LE(drawn, 2000u / product::FRAME_PERIOD_MS + 2u)
       << "frames are drawn more often than the timer asks";
 }
 
@@ -173,12 +173,12 @@ TEST_F(GlowWindowTest, AboutShowsItsTitleIconTextsAndDefaultButton) {
   const std::vector<std::string> texts = LabelTexts(GTK_WIDGET(about));
   EXPECT_TRUE(Contains(texts, "关于 Quorvel"));  // the title, in the header bar
   EXPECT_TRUE(Contains(texts, "Quorvel Version 1.0"));
-  EXPECT_TRUE(Contains(texts, NOTICE_LINE));
+  EXPECT_TRUE(Contains(texts, product::text::ABOUT_NOTICE));
   EXPECT_TRUE(Contains(texts, "确定"));
 
   const std::vector<GtkWidget*> images = FindAll(gtk_window_get_child(about), GTK_TYPE_IMAGE);
   ASSERT_FALSE(images.empty());
-  EXPECT_STREQ(gtk_image_get_icon_name(GTK_IMAGE(images.front())), APP_ID);
+  EXPECT_STREQ(gtk_image_get_icon_name(GTK_IMAGE(images.front())), product::APP_ID);
 
   GtkWidget* const button = gtk_window_get_default_widget(about);
   ASSERT_NE(button, nullptr);
@@ -194,7 +194,7 @@ TEST_F(GlowWindowTest, AboutButtonClosesItAndTheAnimationGoesOn) {
       << "the animation stopped behind the About box";
 
   gtk_widget_activate(gtk_window_get_default_widget(about));
-  ASSERT_TRUE(SpinUntil([] { return FindWindowTitled(ABOUT_TITLE) == nullptr; }));
+  ASSERT_TRUE(SpinUntil([] { return FindWindowTitled(product::text::ABOUT_TITLE) == nullptr; }));
   const std::uint64_t afterClose = Frames();
   EXPECT_TRUE(SpinUntil([&] { return Frames() >= afterClose + 2; }));
   EXPECT_TRUE(gtk_widget_get_visible(m_widget));
@@ -204,7 +204,7 @@ TEST_F(GlowWindowTest, AboutCloseRequestClosesIt) {
   GtkWindow* const about = OpenAbout();
   ASSERT_NE(about, nullptr);
   gtk_window_close(about);  // what the close button does
-  EXPECT_TRUE(SpinUntil([] { return FindWindowTitled(ABOUT_TITLE) == nullptr; }));
+  EXPECT_TRUE(SpinUntil([] { return FindWindowTitled(product::text::ABOUT_TITLE) == nullptr; }));
 }
 
 TEST_F(GlowWindowTest, AboutOpenedTwiceShowsTheSameContent) {
@@ -212,7 +212,7 @@ TEST_F(GlowWindowTest, AboutOpenedTwiceShowsTheSameContent) {
   ASSERT_NE(about, nullptr);
   const std::vector<std::string> first = LabelTexts(GTK_WIDGET(about));
   gtk_window_close(about);
-  ASSERT_TRUE(SpinUntil([] { return FindWindowTitled(ABOUT_TITLE) == nullptr; }));
+  ASSERT_TRUE(SpinUntil([] { return FindWindowTitled(product::text::ABOUT_TITLE) == nullptr; }));
   about = OpenAbout();
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(LabelTexts(GTK_WIDGET(about)), first);
@@ -241,7 +241,7 @@ TEST_F(GlowWindowTest, HelpWithoutViewerShowsTheMessage) {
   ShowHelp(m_window->Window());
   GtkWindow* message = nullptr;
   ASSERT_TRUE(SpinUntil([&] {
-    return (message = test::FindWindowShowing(HELP_FAILED_TEXT)) != nullptr;
+    return (message = test::FindWindowShowing(product::text::HELP_FAILED)) != nullptr;
   })) << "no message after a failed help request";
   EXPECT_EQ(gtk_window_get_transient_for(message), m_window->Window());
   gtk_window_destroy(message);
@@ -376,7 +376,7 @@ TEST_F(FullScreenTest, AboutStillWorksInFullScreen) {
   EXPECT_TRUE(SpinUntil([&] { return Frames() >= whileOpen + 3; }))
       << "the animation stopped behind the About box";
   gtk_widget_activate(gtk_window_get_default_widget(about));
-  EXPECT_TRUE(SpinUntil([] { return FindWindowTitled(ABOUT_TITLE) == nullptr; }));
+  EXPECT_TRUE(SpinUntil([] { return FindWindowTitled(product::text::ABOUT_TITLE) == nullptr; }));
   EXPECT_TRUE(IsFullScreen());
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "linux/gtk_mnemonic.h"
 #include "linux/software_rendering.h"
-#include "linux/texts.h"
 
 namespace gtk_shell {
 namespace {

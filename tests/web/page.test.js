@@ -1,7 +1,7 @@
 // The page as a user meets it: its pace, the full-window mode, the About dialog, the URL's
 // options and what it says about bad ones. Also takes the README's screenshot.
 import assert from 'node:assert/strict';
-import {mkdirSync, readFileSync} from 'node:fs';
+import {mkdirSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
@@ -11,16 +11,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const frameOf = (page) => page.evaluate(() => Number(document.body.dataset.frame));
 const canvasSize = (page) => page.$eval('#glow', (canvas) => [canvas.width, canvas.height]);
 const messageOf = (page) => page.$eval('#message', (element) => element.textContent);
-
-// The About box's caption and its controls' texts, in order, from windows/program_resources.rc
-// (the resources both Windows programs include).
-function aboutTextsOfWindowsProgram() {
-  const rc = readFileSync(path.join(SOURCE_DIR, 'windows/program_resources.rc'), 'utf8');
-  const block = /^IDD_ABOUT DIALOGEX[^]*?^END$/m.exec(rc)[0];
-  const caption = /^CAPTION "([^"]*)"$/m.exec(block)[1];
-  const controls = [...block.matchAll(/^\s*CONTROL "([^"]*)"/gm)].map((match) => match[1]);
-  return [caption, ...controls];
-}
 
 describe('the page', () => {
   const site = useSite();
@@ -103,13 +93,19 @@ describe('the page', () => {
   test('the About dialog opens from its button and closes with Esc or 确定', async () => {
     await withPage('?seed=5', async (page) => {
       await waitForState(page, 'running');
+      assert.deepEqual(
+          await page.evaluate(() => [document.documentElement.lang, document.title]),
+          ['zh-CN', 'Quorvel']);
+      const buttons = await page.$$eval('header button', (elements) => elements.map(
+          (e) => [e.textContent, e.accessKey, e.title]));
+      assert.deepEqual(buttons, [['关于 Quorvel(A)...', 'a', ''],
+                                 ['全屏 (F11)', '', 'F11; Esc to leave']]);
       assert.equal(await page.$eval('#about', (dialog) => dialog.open), false);
       await page.click('#about-button');
       assert.equal(await page.$eval('#about', (dialog) => dialog.open), true);
       const texts = await page.$$eval('#about h2, #about p, #about button',
                                       (elements) => elements.map((e) => e.textContent));
       assert.deepEqual(texts, ['关于 Quorvel', 'Quorvel Version 1.0', '版权所有 (C) 2026', '确定']);
-      assert.deepEqual(texts, aboutTextsOfWindowsProgram(), 'the same texts as quorvel.exe');
       const frame = await frameOf(page);
       await sleep(400);
       assert.ok((await frameOf(page)) > frame, 'the animation goes on behind the dialog');

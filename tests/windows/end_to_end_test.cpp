@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "product/product.h"
 #include "tests/windows/child_windows.h"
 #include "tests/windows/end_to_end_options.h"
 #include "tests/windows/quorvel_process.h"
@@ -119,13 +120,14 @@ TEST(EndToEnd, MainWindowHasItsCaptionStylesSizeAndAnimates) {
   const RECT expected = units.ToPixels(0, 0, 439, 199);
   EXPECT_EQ(client.right, expected.right);
   EXPECT_EQ(client.bottom, expected.bottom);
-  // The size the other programs show is derived from the same template and font: the font's
-  // base units (four and eight dialog units) and the client area must be what they assume.
+  // Every program shows the product's picture size, which the template must give in its font:
+  // the font's base units (four and eight dialog units) and the client area are as
+  // windows/main_window_size.h assumes when it checks that at compile time.
   const RECT baseUnits = units.ToPixels(0, 0, 4, 8);
   EXPECT_EQ(baseUnits.right, windows::MAIN_DIALOG_FONT_BASE_UNITS.width);
   EXPECT_EQ(baseUnits.bottom, windows::MAIN_DIALOG_FONT_BASE_UNITS.height);
-  EXPECT_EQ(client.right, windows::MAIN_CLIENT_SIZE.width);
-  EXPECT_EQ(client.bottom, windows::MAIN_CLIENT_SIZE.height);
+  EXPECT_EQ(client.right, product::PICTURE_SIZE.width);
+  EXPECT_EQ(client.bottom, product::PICTURE_SIZE.height);
 
   ::Sleep(SETTLE_MS);
   EXPECT_TRUE(Animates(main)) << "the client area did not change from frame to frame";

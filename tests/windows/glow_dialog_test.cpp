@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "glow/pixel.h"
+#include "product/product.h"
 #include "tests/windows/child_windows.h"
 #include "tests/windows/test_support.h"
 #include "win32/app.h"
@@ -15,7 +16,6 @@
 #include "win32/gdi.h"
 #include "windows/about_dialog.h"
 #include "windows/glow_dialog.h"
-#include "windows/main_window_size.h"
 #include "windows/resource_ids.h"
 
 namespace {
@@ -232,7 +232,7 @@ TEST_F(GlowDialogTest, TicksRepaintAndEachPaintAdvancesTheAnimation) {
   });
   EXPECT_EQ(canvasSize.width, client.right);
   EXPECT_EQ(canvasSize.height, client.bottom);
-  EXPECT_EQ(canvasSize, windows::MAIN_CLIENT_SIZE);
+  EXPECT_EQ(canvasSize, product::PICTURE_SIZE);
   EXPECT_TRUE(changed) << "no spot reached the canvas";
   EXPECT_TRUE(frameTimerSet) << "no timer with the frame timer's identifier";
 }

@@ -6,12 +6,8 @@
 #include <cstring>
 #include <cwctype>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "linux/texts.h"
-#include "win32/app.h"
-#include "win32/strings.h"
 #include "win32/windows_api.h"
 #include "windows/resource_ids.h"
 
@@ -258,40 +254,6 @@ TEST(Resources, VersionRecordSaysOnePointZeroPointZeroPointOne) {
   EXPECT_EQ(info.dwFileVersionLS, 0x00000001u);
   EXPECT_EQ(info.dwProductVersionMS, 0x00010000u);
   EXPECT_EQ(info.dwProductVersionLS, 0x00000001u);
-}
-
-std::wstring FromUtf8(std::string_view text) {
-  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                           static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                        wide.data(), length);
-  return wide;
-}
-
-// The Linux program keeps its own copy of the texts both programs show; it must say what the
-// resources say, to the letter.
-TEST(Resources, LinuxProgramShowsTheSameTexts) {
-  const DialogTemplate main = ReadDialog(IDD_MAIN);
-  const DialogTemplate about = ReadDialog(IDD_ABOUT);
-  ASSERT_EQ(about.controls.size(), 4u);
-  const struct {
-    const char* linuxText;
-    std::wstring windowsText;
-  } pairs[] = {
-      {gtk_shell::MAIN_TITLE, main.caption},
-      {gtk_shell::ABOUT_TITLE, about.caption},
-      {gtk_shell::VERSION_LINE, about.controls[1].text},
-      {gtk_shell::NOTICE_LINE, about.controls[2].text},
-      {gtk_shell::OK_TEXT, about.controls[3].text},
-      {gtk_shell::ABOUT_ITEM_TEXT,
-       win32::LoadResourceString(::GetModuleHandleW(nullptr), IDS_ABOUT_ITEM)},
-      {gtk_shell::HELP_FAILED_TEXT, win32::HELP_FAILED_TEXT},
-  };
-  for (const auto& pair : pairs) {
-    EXPECT_FALSE(pair.windowsText.empty()) << pair.linuxText;
-    EXPECT_EQ(FromUtf8(pair.linuxText), pair.windowsText) << pair.linuxText;
-  }
 }
 
 TEST(Resources, EveryResourceIsTaggedChinesePrc) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "product/product.h"
 #include "win32/gdi.h"
 #include "windows/client_area_target.h"
 
@@ -49,7 +50,7 @@ bool CSaverWindow::StartAnimations(const std::vector<glow::Rect>& areas) {
     }
     m_areas.push_back(std::move(area));
   }
-  return ::SetTimer(Handle(), SAVER_TIMER_ID, glow::FrameCycle::FRAME_PERIOD_MS, nullptr) != 0;
+  return ::SetTimer(Handle(), SAVER_TIMER_ID, product::FRAME_PERIOD_MS, nullptr) != 0;
 }
 
 bool CSaverWindow::ResizeAnimation(glow::Size size) {

@@ -1,4 +1,4 @@
-#include "linux/texts.h"
+#include "linux/gtk_mnemonic.h"
 
 namespace gtk_shell {
 

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""The product generator: what it writes from the real sources, and the catalogs it refuses.
+
+usage: generate_product_test.py SOURCE_DIR (the repository's product/ folder)
+"""
+
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SOURCE = Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
+
+
+class Generated(unittest.TestCase):
+    """Runs the generator on a copy of product/, changed by each test, into a fresh folder."""
+
+    def setUp(self):
+        self.work = Path(tempfile.mkdtemp(prefix="quorvel-product-"))
+        self.addCleanup(shutil.rmtree, self.work)
+        self.source = self.work / "product"
+        shutil.copytree(SOURCE, self.source)
+        self.output = self.work / "out"
+
+    def generate(self, version="1.0.0.1"):
+        return subprocess.run(
+            [sys.executable, str(self.source / "generate_product.py"), "--version", version,
+             "--source", str(self.source), "--output", str(self.output)],
+            capture_output=True, text=True, check=False)
+
+    def edit(self, name, old, new):
+        path = self.source / name
+        text = path.read_text(encoding="utf-8")
+        self.assertIn(old, text)
+        path.write_text(text.replace(old, new, 1), encoding="utf-8")
+
+    def test_writes_the_figures_and_texts_programs_show(self):
+        result = self.generate()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        header = (self.output / "product/product.h").read_text(encoding="utf-8")
+        self.assertIn("PICTURE_SIZE{768, 348}", header)
+        self.assertIn("FRAME_PERIOD_MS = 100;", header)
+        self.assertIn('VERSION[] = "1.0.0.1";', header)
+        self.assertIn('ABOUT_VERSION[] = "Quorvel Version 1.0";', header)
+        self.assertIn('ABOUT_NOTICE[] = L"版权所有 (C) 2026";', header)
+        resources = (self.output / "product/product_rc.h").read_text(encoding="utf-8")
+        self.assertIn("#define QUORVEL_VERSION_NUMBERS 1, 0, 0, 1\n", resources)
+        self.assertIn('#define QUORVEL_TEXT_MENU_ABOUT "关于 Quorvel(&A)..."\n', resources)
+        page = (self.output / "product/product.js").read_text(encoding="utf-8")
+        self.assertIn('"language": "zh-CN"', page)
+        self.assertIn('"about.ok": "确定"', page)
+
+    def test_a_three_part_version_fills_the_fourth_number_with_zero(self):
+        result = self.generate("2.3.4")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        resources = (self.output / "product/product_rc.h").read_text(encoding="utf-8")
+        self.assertIn("#define QUORVEL_VERSION_NUMBERS 2, 3, 4, 0\n", resources)
+
+    def test_an_unchanged_output_is_left_untouched(self):
+        self.assertEqual(self.generate().returncode, 0)
+        header = self.output / "product/product.h"
+        before = header.stat().st_mtime_ns
+        self.assertEqual(self.generate().returncode, 0)
+        self.assertEqual(header.stat().st_mtime_ns, before)
+
+    def test_refuses_unsound_sources_and_writes_nothing(self):
+        cases = [
+            ("a catalog lacks a text", "po/zh_CN.po",
+             'msgctxt "about.ok"\nmsgid "OK"\nmsgstr "确定"\n\n', "", "lacks about.ok"),
+            ("a catalog has a text the template does not", "po/zh_CN.po",
+             'msgctxt "about.ok"', 'msgctxt "about.cancel"\nmsgid "Cancel"\nmsgstr "取消"\n\n'
+             'msgctxt "about.ok"', "has about.cancel"),
+            ("a catalog changes the English source", "po/zh_CN.po",
+             'msgid "OK"', 'msgid "Okay"', "is not the template's"),
+            ("a text is not translated", "po/zh_CN.po",
+             'msgstr "确定"', 'msgstr ""', "about.ok: not translated"),
+            ("a translation loses its mnemonic", "po/zh_CN.po",
+             'msgstr "全屏(&F)"', 'msgstr "全屏"', "menu.fullscreen: mnemonic"),
+            ("a translation loses a placeholder", "po/zh_CN.po",
+             'msgstr "版权所有 (C) {year}"', 'msgstr "版权所有 (C) 2026"',
+             "about.notice: placeholders"),
+            ("a text without an identifier", "po/zh_CN.po",
+             'msgctxt "about.ok"\n', "", "needs a msgctxt"),
+            ("a fact that is not a number", "facts.txt",
+             "picture_width = 768", "picture_width = wide", "whole number"),
+            ("a fact missing", "facts.txt", "frame_period_ms = 100\n", "", "frame_period_ms"),
+        ]
+        for name, file, old, new, says in cases:
+            with self.subTest(name):
+                self.setUp()
+                self.edit(file, old, new)
+                result = self.generate()
+                self.assertEqual(result.returncode, 1, name)
+                self.assertIn(says, result.stderr)
+                self.assertEqual(len(result.stderr.strip().splitlines()), 1, result.stderr)
+                self.assertFalse(self.output.exists(), name)
+
+    def test_refuses_a_version_that_is_not_numbers(self):
+        result = self.generate("1.0-beta")
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stderr, re.escape("'1.0-beta'"))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
