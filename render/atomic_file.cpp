@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "render/quoted_text.h"
+#include "cli/quoted_text.h"
 #include "render/render_error.h"
 
 namespace render {
@@ -20,7 +20,7 @@ namespace {
 constexpr int MAX_NAME_ATTEMPTS = 100;
 
 std::string Describe(const std::filesystem::path& path) {
-  return QuotedText(path.string());
+  return cli::QuotedText(path.string());
 }
 
 std::string ErrnoText(int error) {
