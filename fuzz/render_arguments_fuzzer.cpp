@@ -1,6 +1,6 @@
 // Feeds arbitrary command lines to the renderer's parser. The input is split on NUL bytes into
-// arguments, as the kernel hands them to main. A refusal must be a UsageError whose message is
-// one line; an accepted command must hold only values the renderer can run with.
+// arguments, as the kernel hands them to main. A refusal must be a cli::UsageError whose message
+// is one line; an accepted command must hold only values the renderer can run with.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "glow/surface.h"
 #include "render/output_file.h"
-#include "render/render_error.h"
 #include "render/render_options.h"
 #include "render/video_formats.h"
 #include "render/video_writer.h"
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (command.action == render::CommandAction::Render) {
       CheckAccepted(command.options);
     }
-  } catch (const render::UsageError& error) {
+  } catch (const cli::UsageError& error) {
     // The command prints the message as the one line of its failure.
     const std::string_view message = error.what();
     Require(!message.empty() && message.find('\n') == std::string_view::npos,

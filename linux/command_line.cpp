@@ -1,59 +1,56 @@
 #include "linux/command_line.h"
 
-#include <algorithm>
 #include <array>
 
 #include "product/product.h"
-#include "render/quoted_text.h"
 
 namespace gtk_shell {
 namespace {
 
+using Option = cli::Option<ProgramCommand>;
+
 constexpr std::array OPTIONS{
-    ProgramOption{"--fullscreen", "start in full screen (F11 toggles it, Esc leaves it)",
-                  [](ProgramCommand& command) { command.startMode = PictureMode::FullScreen; }},
-    ProgramOption{"--help", "show this help and exit",
-                  [](ProgramCommand& command) { command.action = ProgramAction::ShowHelp; }},
-    ProgramOption{"--version", "show the version and exit",
-                  [](ProgramCommand& command) {
-                    if (command.action != ProgramAction::ShowHelp) {
-                      command.action = ProgramAction::ShowVersion;
-                    }
-                  }},
+    Option{"--fullscreen", "", "start in full screen (F11 toggles it, Esc leaves it)",
+           [](ProgramCommand& command, std::string_view) {
+             command.startMode = PictureMode::FullScreen;
+           }},
+    cli::HelpOption<ProgramCommand>(),
+    cli::VersionOption<ProgramCommand>(),
 };
+
+// As GTK programs take them: two dashes, an option as often as wanted, every argument checked.
+constexpr cli::Syntax SYNTAX{cli::DashForms::TwoOnly, cli::Repeats::Applied,
+                             cli::FollowingValue::NotAnOption, cli::Answers::AfterEveryArgument};
+
+constexpr cli::Usage USAGE{
+    "quorvel",
+    "Shows a window in which a glow animates: every 100 ms the picture is blurred by one pixel\n"
+    "in eight directions and a new random disc is dropped into it.\n",
+    ""};
 
 }  // namespace
 
-std::span<const ProgramOption> ProgramOptions() {
+std::span<const cli::Option<ProgramCommand>> ProgramOptions() {
   return OPTIONS;
 }
 
 ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> arguments) {
   ProgramCommand command;
-  for (const std::string_view argument : arguments) {
-    const auto option = std::find_if(OPTIONS.begin(), OPTIONS.end(),
-                                     [&](const ProgramOption& o) { return o.name == argument; });
-    if (option == OPTIONS.end()) {
-      throw CommandLineError(
-          (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
-          render::QuotedText(argument) + " (see --help)");
-    }
-    option->apply(command);
+  switch (cli::ParseOptions(arguments, SYNTAX, ProgramOptions(), command)) {
+    case cli::Answer::ShowHelp:
+      command.action = ProgramAction::ShowHelp;
+      break;
+    case cli::Answer::ShowVersion:
+      command.action = ProgramAction::ShowVersion;
+      break;
+    case cli::Answer::Run:
+      break;
   }
   return command;
 }
 
 std::string ProgramUsageText() {
-  std::string text =
-      "Usage: quorvel [OPTION]...\n"
-      "Shows a window in which a glow animates: every 100 ms the picture is blurred by one pixel\n"
-      "in eight directions and a new random disc is dropped into it.\n\nOptions:\n";
-  for (const ProgramOption& option : OPTIONS) {
-    std::string left = "  " + std::string(option.name);
-    left.resize(std::max<std::size_t>(left.size() + 2, 16), ' ');
-    text += left + std::string(option.help) + "\n";
-  }
-  return text;
+  return cli::UsageText(USAGE, SYNTAX, ProgramOptions());
 }
 
 std::string ProgramVersionText() {

@@ -1,13 +1,13 @@
-// quorvel's command line: --fullscreen, --help and --version, each one row of a table that the
-// parser and --help both read. It is read before any display is opened, so --help and
-// --version answer anywhere.
+// quorvel's command line: --fullscreen, --help and --version, each one row of the command-line
+// library's table that the parser and --help both read. It is read before any display is
+// opened, so --help and --version answer anywhere.
 #pragma once
 
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "cli/option_table.h"
 #include "linux/glow_picture.h"
 
 namespace gtk_shell {
@@ -19,21 +19,11 @@ struct ProgramCommand {
   PictureMode startMode = PictureMode::Window;
 };
 
-// An argument quorvel does not accept; the message is one line.
-class CommandLineError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+std::span<const cli::Option<ProgramCommand>> ProgramOptions();
 
-struct ProgramOption {
-  std::string_view name;  // with its dashes
-  std::string_view help;
-  void (*apply)(ProgramCommand& command);
-};
-
-std::span<const ProgramOption> ProgramOptions();
-
-// Reads the arguments after the program name. Throws CommandLineError for anything else.
+// Reads the arguments after the program name; an option may be given more than once, and every
+// argument is checked before --help or --version is answered. Throws cli::UsageError for
+// anything else.
 ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> arguments);
 
 std::string ProgramUsageText();

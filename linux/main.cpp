@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "linux/command_line.h"
 #include "linux/glow_app.h"
 #include "linux/gtk_handle.h"
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
   try {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     command = gtk_shell::ParseProgramCommandLine(arguments);
-  } catch (const gtk_shell::CommandLineError& error) {
-    std::fprintf(stderr, "quorvel: %s\n", error.what());
+  } catch (const cli::UsageError& error) {
+    std::fprintf(stderr, "%s\n", cli::RefusalLine("quorvel", error.what()).c_str());
     return 2;
   }
   if (command.action == gtk_shell::ProgramAction::ShowHelp) {

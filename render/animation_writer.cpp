@@ -9,9 +9,9 @@
 #include <new>
 #include <string>
 
-#include "render/quoted_text.h"
+#include "cli/quoted_text.h"
+#include "cli/text_parsing.h"
 #include "render/render_error.h"
-#include "render/text_parsing.h"
 
 namespace render {
 
@@ -75,7 +75,7 @@ struct AnimationWriter::State {
   std::uint32_t frames = 0;
 
   [[noreturn]] void Fail(const std::string& why) const {
-    throw RenderError("cannot write " + QuotedText(name) + ": " + why);
+    throw RenderError("cannot write " + cli::QuotedText(name) + ": " + why);
   }
   std::string EncoderError() const {
     const char* text = WebPAnimEncoderGetError(encoder.get());
@@ -91,7 +91,7 @@ AnimationWriter::AnimationWriter(const std::filesystem::path& name,
   state.settings = settings;
   if (settings.size.width > WEBP_MAX_DIMENSION || settings.size.height > WEBP_MAX_DIMENSION) {
     state.Fail("a WebP picture is at most " + std::to_string(WEBP_MAX_DIMENSION) +
-               " pixels a side, not " + SizeText(settings.size));
+               " pixels a side, not " + cli::SizeText(settings.size));
   }
 
   if (!WebPConfigInit(&state.config)) {
@@ -118,7 +118,7 @@ AnimationWriter::AnimationWriter(const std::filesystem::path& name,
   options.allow_mixed = 0;
   state.encoder.reset(WebPAnimEncoderNew(settings.size.width, settings.size.height, &options));
   if (!state.encoder) {
-    state.Fail("libwebp cannot make a " + SizeText(settings.size) + " animation");
+    state.Fail("libwebp cannot make a " + cli::SizeText(settings.size) + " animation");
   }
   state.picture.Get().width = settings.size.width;
   state.picture.Get().height = settings.size.height;

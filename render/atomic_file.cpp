@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "render/quoted_text.h"
+#include "cli/quoted_text.h"
 #include "render/render_error.h"
 
 namespace render {
@@ -25,7 +25,7 @@ constexpr int MAX_LINK_HOPS = 40;
 constexpr long DEFAULT_NAME_MAX = 255;
 
 std::string Describe(const std::filesystem::path& path) {
-  return QuotedText(path.string());
+  return cli::QuotedText(path.string());
 }
 
 std::string ErrnoText(int error) {

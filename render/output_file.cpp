@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "render/quoted_text.h"
+#include "cli/quoted_text.h"
 #include "render/render_error.h"
 
 namespace render {
@@ -17,7 +17,7 @@ namespace render {
 namespace {
 
 std::string WriteFailure(const std::filesystem::path& target, int error) {
-  return "cannot write " + QuotedText(target.string()) + ": " + std::strerror(error);
+  return "cannot write " + cli::QuotedText(target.string()) + ": " + std::strerror(error);
 }
 
 // Whether `path` (after its links) names something other than a folder or a regular file.

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "render/quoted_text.h"
+#include "cli/quoted_text.h"
 #include "render/render_error.h"
 #include "render/unique_file.h"
 
@@ -144,7 +144,7 @@ bool ReadRows(png_structp png, png_bytepp rows) {
 }
 
 std::string Describe(const std::filesystem::path& path) {
-  return QuotedText(path.string());
+  return cli::QuotedText(path.string());
 }
 
 glow::Pixel OverBlack(const png_byte* rgba) {

@@ -9,17 +9,18 @@
 #include <optional>
 #include <string>
 
+#include "cli/option_table.h"
+#include "cli/quoted_text.h"
+#include "cli/text_parsing.h"
 #include "glow/random.h"
 #include "render/animation_writer.h"
 #include "render/output_file.h"
 #include "render/output_names.h"
 #include "render/png_io.h"
-#include "render/quoted_text.h"
 #include "render/render_error.h"
 #include "render/renderer.h"
 #include "render/rgb_image.h"
 #include "render/spots_log.h"
-#include "render/text_parsing.h"
 #include "render/video_writer.h"
 
 namespace render {
@@ -81,7 +82,7 @@ class ProgressLine {
 void WriteLine(OutputFile& file, const std::string& line) {
   errno = 0;
   if (std::fputs(line.c_str(), file.Stream()) == EOF || std::fputc('\n', file.Stream()) == EOF) {
-    throw RenderError("cannot write " + QuotedText(file.Target().string()) + ": " +
+    throw RenderError("cannot write " + cli::QuotedText(file.Target().string()) + ": " +
                       std::strerror(errno != 0 ? errno : EIO));
   }
 }
@@ -209,9 +210,9 @@ void ReportVideo(std::ostream& messages, const RenderOptions& options, glow::Siz
   const VideoContainer* container = FindVideoContainer(*options.video);
   const VideoCodec codec = options.videoCodec.value_or(container->defaultCodec);
   messages << "wrote " << options.video->string() << " (" << InfoOf(codec).title << " in "
-           << container->title << ", " << SizeText(writer.EncodedSize());
+           << container->title << ", " << cli::SizeText(writer.EncodedSize());
   if (writer.EncodedSize() != size) {
-    messages << " from " << SizeText(size) << " with its last column or row repeated";
+    messages << " from " << cli::SizeText(size) << " with its last column or row repeated";
   }
   messages << ", " << FramesText(options.frames) << " at " << FrameRateOf(options)
            << " a second)\n";
@@ -220,7 +221,7 @@ void ReportVideo(std::ostream& messages, const RenderOptions& options, glow::Siz
 void ReportAnimation(std::ostream& messages, const RenderOptions& options, glow::Size size) {
   const std::uint32_t rate = FrameRateOf(options);
   messages << "wrote " << options.animation->string() << " ("
-           << (options.quality ? "lossy" : "lossless") << " animated WebP, " << SizeText(size)
+           << (options.quality ? "lossy" : "lossless") << " animated WebP, " << cli::SizeText(size)
            << ", " << FramesText(options.frames) << " at " << rate << " a second, looping)\n";
 }
 
@@ -243,7 +244,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   CheckCanvasFits(size, environment.availableMemory);
   Renderer renderer(environment.allocate);
   if (!renderer.Initialise(size, seed)) {
-    throw RenderError("a canvas of " + SizeText(size) + " pixels is too large to allocate");
+    throw RenderError("a canvas of " + cli::SizeText(size) + " pixels is too large to allocate");
   }
   if (start) {
     renderer.LoadPicture(start->View());
@@ -288,7 +289,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
              << (spots == 1 ? " disc)" : " discs)") << '\n';
   }
   files.picture.Commit();
-  messages << "wrote " << options.output.string() << " (" << SizeText(size) << ", frame "
+  messages << "wrote " << options.output.string() << " (" << cli::SizeText(size) << ", frame "
            << options.frames << ")" << std::endl;
 }
 
@@ -312,8 +313,9 @@ int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& 
     if (failure.empty()) {
       return EXIT_STATUS_SUCCESS;
     }
-  } catch (const UsageError& error) {
-    failure = std::string(error.what()) + " (see " + std::string(PROGRAM_NAME) + " --help)";
+  } catch (const cli::UsageError& error) {
+    err << cli::RefusalLine(PROGRAM_NAME, error.what()) << std::endl;
+    return EXIT_STATUS_FAILURE;
   } catch (const RenderError& error) {
     failure = error.what();
   } catch (const std::bad_alloc&) {

@@ -5,16 +5,11 @@
 
 namespace render {
 
-// Bad input or a failed read or write; the command prints it and exits with status 2.
+// Bad input or a failed read or write; the command prints it and exits with status 2. (A
+// command line it cannot understand is a cli::UsageError.)
 class RenderError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// A command line that cannot be understood; the message points to --help as well.
-class UsageError : public RenderError {
- public:
-  using RenderError::RenderError;
 };
 
 }  // namespace render

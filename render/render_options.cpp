@@ -6,158 +6,149 @@
 #include <string>
 #include <vector>
 
+#include "cli/quoted_text.h"
+#include "cli/text_parsing.h"
 #include "glow/surface.h"
 #include "render/output_file.h"
-#include "render/quoted_text.h"
-#include "render/render_error.h"
-#include "render/text_parsing.h"
 #include "render/video_writer.h"
 
 namespace render {
 
 namespace {
 
-void ApplySize(Command& command, std::string_view value) {
-  const std::optional<glow::Size> size = ParseSize(value);
+void ApplySize(RenderOptions& options, std::string_view value) {
+  const std::optional<glow::Size> size = cli::ParseSize(value);
   if (!size) {
-    throw UsageError("--size must be WxH in whole pixels, e.g. 768x348, got " + QuotedText(value));
+    throw cli::UsageError("--size must be WxH in whole pixels, e.g. 768x348, got " +
+                          cli::QuotedText(value));
   }
   if (size->IsEmpty()) {
-    throw UsageError("--size must be at least 1x1, got " + QuotedText(value));
+    throw cli::UsageError("--size must be at least 1x1, got " + cli::QuotedText(value));
   }
   if (!glow::IsSizeAllowed(*size)) {
-    throw UsageError("--size " + std::string(value) + " is too large: at most " +
-                     std::to_string(glow::Surface::MAX_SIDE) + " pixels a side and " +
-                     std::to_string(glow::Surface::MAX_PIXELS) + " pixels in all");
+    throw cli::UsageError("--size " + std::string(value) + " is too large: at most " +
+                          std::to_string(glow::Surface::MAX_SIDE) + " pixels a side and " +
+                          std::to_string(glow::Surface::MAX_PIXELS) + " pixels in all");
   }
-  command.options.size = *size;
+  options.size = *size;
 }
 
-void ApplySeed(Command& command, std::string_view value) {
-  const std::optional<std::uint32_t> seed = ParseUnsigned32(value);
+void ApplySeed(RenderOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> seed = cli::ParseUnsigned32(value);
   if (!seed) {
-    throw UsageError("--seed must be a whole number from 0 to 4294967295, got " +
-                     QuotedText(value));
+    throw cli::UsageError("--seed must be a whole number from 0 to 4294967295, got " +
+                          cli::QuotedText(value));
   }
-  command.options.seed = *seed;
+  options.seed = *seed;
 }
 
-void ApplyFrames(Command& command, std::string_view value) {
-  const std::optional<std::uint32_t> frames = ParseUnsigned32(value);
+void ApplyFrames(RenderOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> frames = cli::ParseUnsigned32(value);
   if (!frames || *frames < 1 || *frames > MAX_FRAMES) {
-    throw UsageError("--frames must be a whole number from 1 to " + std::to_string(MAX_FRAMES) +
-                     ", got " + QuotedText(value));
+    throw cli::UsageError("--frames must be a whole number from 1 to " +
+                          std::to_string(MAX_FRAMES) + ", got " + cli::QuotedText(value));
   }
-  command.options.frames = *frames;
+  options.frames = *frames;
 }
 
-void ApplyOutput(Command& command, std::string_view value) {
-  command.options.output = std::filesystem::path(value);
+void ApplyOutput(RenderOptions& options, std::string_view value) {
+  options.output = std::filesystem::path(value);
 }
 
-void ApplyEveryFrame(Command& command, std::string_view) {
-  command.options.frameFiles = FrameFiles::EveryFrame;
+void ApplyEveryFrame(RenderOptions& options, std::string_view) {
+  options.frameFiles = FrameFiles::EveryFrame;
 }
 
-void ApplyInput(Command& command, std::string_view value) {
-  command.options.input = std::filesystem::path(value);
+void ApplyInput(RenderOptions& options, std::string_view value) {
+  options.input = std::filesystem::path(value);
 }
 
-void ApplyNoSpots(Command& command, std::string_view) {
-  command.options.spots = glow::SpotMode::None;
+void ApplyNoSpots(RenderOptions& options, std::string_view) {
+  options.spots = glow::SpotMode::None;
 }
 
-void ApplySpotsLog(Command& command, std::string_view value) {
-  command.options.spotsLog = std::filesystem::path(value);
+void ApplySpotsLog(RenderOptions& options, std::string_view value) {
+  options.spotsLog = std::filesystem::path(value);
 }
 
-void ApplyVideo(Command& command, std::string_view value) {
-  command.options.video = std::filesystem::path(value);
+void ApplyVideo(RenderOptions& options, std::string_view value) {
+  options.video = std::filesystem::path(value);
 }
 
-void ApplyVideoCodec(Command& command, std::string_view value) {
-  command.options.videoCodec = FindVideoCodec(value);
-  if (!command.options.videoCodec) {
-    throw UsageError("--video-codec must be one of " + VideoCodecList() + ", got " +
-                     QuotedText(value));
+void ApplyVideoCodec(RenderOptions& options, std::string_view value) {
+  options.videoCodec = FindVideoCodec(value);
+  if (!options.videoCodec) {
+    throw cli::UsageError("--video-codec must be one of " + VideoCodecList() + ", got " +
+                          cli::QuotedText(value));
   }
 }
 
-void ApplyAnimation(Command& command, std::string_view value) {
-  command.options.animation = std::filesystem::path(value);
+void ApplyAnimation(RenderOptions& options, std::string_view value) {
+  options.animation = std::filesystem::path(value);
 }
 
-void ApplyFrameRate(Command& command, std::string_view value) {
-  const std::optional<std::uint32_t> rate = ParseUnsigned32(value);
+void ApplyFrameRate(RenderOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> rate = cli::ParseUnsigned32(value);
   if (!rate || *rate < 1 || *rate > MAX_FRAME_RATE) {
-    throw UsageError("--frame-rate must be a whole number of frames a second from 1 to " +
-                     std::to_string(MAX_FRAME_RATE) + ", got " + QuotedText(value));
+    throw cli::UsageError("--frame-rate must be a whole number of frames a second from 1 to " +
+                          std::to_string(MAX_FRAME_RATE) + ", got " + cli::QuotedText(value));
   }
-  command.options.frameRate = *rate;
+  options.frameRate = *rate;
 }
 
-void ApplyQuality(Command& command, std::string_view value) {
-  const std::optional<std::uint32_t> quality = ParseUnsigned32(value);
+void ApplyQuality(RenderOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> quality = cli::ParseUnsigned32(value);
   if (!quality || *quality < MIN_QUALITY || *quality > MAX_QUALITY) {
-    throw UsageError("--quality must be a whole number from " + std::to_string(MIN_QUALITY) +
-                     " to " + std::to_string(MAX_QUALITY) + ", got " + QuotedText(value));
+    throw cli::UsageError("--quality must be a whole number from " + std::to_string(MIN_QUALITY) +
+                          " to " + std::to_string(MAX_QUALITY) + ", got " + cli::QuotedText(value));
   }
-  command.options.quality = static_cast<int>(*quality);
+  options.quality = static_cast<int>(*quality);
 }
 
-void ApplyHelp(Command& command, std::string_view) {
-  command.action = CommandAction::ShowHelp;
-}
-
-void ApplyVersion(Command& command, std::string_view) {
-  command.action = CommandAction::ShowVersion;
-}
+using Option = cli::Option<RenderOptions>;
 
 constexpr std::array OPTIONS{
-    OptionSpec{"--size", "WxH", "canvas size in pixels (default 768x348, the window's)", ApplySize},
-    OptionSpec{"--seed", "N", "random seed, 0 to 4294967295 (default: the clock)", ApplySeed},
-    OptionSpec{"--frames", "N", "frames to render, 1 to 999999 (default 1)", ApplyFrames},
-    OptionSpec{"--output", "FILE", "PNG of the last frame (default quorvel.png)", ApplyOutput},
-    OptionSpec{"--every-frame", "", "also write each frame as STEM-000001.png... beside FILE",
-               ApplyEveryFrame},
-    OptionSpec{"--input", "PNG", "start from this picture, at its size, instead of black",
-               ApplyInput},
-    OptionSpec{"--no-spots", "", "glow only: drop no discs", ApplyNoSpots},
-    OptionSpec{"--spots-log", "FILE", "write every disc dropped as one JSON object a line",
-               ApplySpotsLog},
-    OptionSpec{"--video", "FILE",
-               "also encode every frame as a video: .mp4 (H.264), .webm (VP9), .mkv (H.264)",
-               ApplyVideo},
-    OptionSpec{"--video-codec", "CODEC", "h264 or vp9 (.mkv holds either; default h264)",
-               ApplyVideoCodec},
-    OptionSpec{"--animation", "FILE", "also write every frame as an animated WebP, looping",
-               ApplyAnimation},
-    OptionSpec{"--frame-rate", "N",
-               "frames a second of the video and animation, 1 to 120 "
-               "(default 10, the window's)",
-               ApplyFrameRate},
-    OptionSpec{"--quality", "Q",
-               "1 to 100: the video's constant quality (default 80); makes "
-               "the animation lossy (default lossless)",
-               ApplyQuality},
-    OptionSpec{"--help", "", "show this help and exit", ApplyHelp},
-    OptionSpec{"--version", "", "show the version and exit", ApplyVersion},
+    Option{"--size", "WxH", "canvas size in pixels (default 768x348, the window's)", ApplySize},
+    Option{"--seed", "N", "random seed, 0 to 4294967295 (default: the clock)", ApplySeed},
+    Option{"--frames", "N", "frames to render, 1 to 999999 (default 1)", ApplyFrames},
+    Option{"--output", "FILE", "PNG of the last frame (default quorvel.png)", ApplyOutput},
+    Option{"--every-frame", "", "also write each frame as STEM-000001.png... beside FILE",
+           ApplyEveryFrame},
+    Option{"--input", "PNG", "start from this picture, at its size, instead of black", ApplyInput},
+    Option{"--no-spots", "", "glow only: drop no discs", ApplyNoSpots},
+    Option{"--spots-log", "FILE", "write every disc dropped as one JSON object a line",
+           ApplySpotsLog},
+    Option{"--video", "FILE",
+           "also encode every frame as a video: .mp4 (H.264), .webm (VP9), .mkv (H.264)",
+           ApplyVideo},
+    Option{"--video-codec", "CODEC", "h264 or vp9 (.mkv holds either; default h264)",
+           ApplyVideoCodec},
+    Option{"--animation", "FILE", "also write every frame as an animated WebP, looping",
+           ApplyAnimation},
+    Option{"--frame-rate", "N",
+           "frames a second of the video and animation, 1 to 120 "
+           "(default 10, the window's)",
+           ApplyFrameRate},
+    Option{"--quality", "Q",
+           "1 to 100: the video's constant quality (default 80); makes "
+           "the animation lossy (default lossless)",
+           ApplyQuality},
+    cli::HelpOption<RenderOptions>(),
+    cli::VersionOption<RenderOptions>(),
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
-                                  [name](const OptionSpec& spec) { return spec.name == name; });
-  return found == OPTIONS.end() ? nullptr : &*found;
-}
+// Each option once; --help and --version answer at once.
+constexpr cli::Syntax SYNTAX{cli::DashForms::TwoOnly, cli::Repeats::Refused,
+                             cli::FollowingValue::NotAnOption, cli::Answers::AtOnce};
 
-std::string Synopsis(const OptionSpec& spec) {
-  std::string text(spec.name);
-  if (!spec.valueName.empty()) {
-    text += ' ';
-    text += spec.valueName;
-  }
-  return text;
-}
+constexpr cli::Usage USAGE{
+    PROGRAM_NAME,
+    "Renders the frames the Quorvel window would show, from a seed, as PNG pictures, a video\n"
+    "and an animated WebP.\n",
+    "Frame i is the picture the window shows in frame i: glowed, before that frame's disc is\n"
+    "dropped. The seed used is printed, so that a run can be repeated. A FILE of '-' for\n"
+    "--output or --spots-log is standard output; messages then go to standard error.\n"
+    "Exit status: 0 on success, 2 on bad input or when a file cannot be read or written.\n"};
 
 bool HasExtension(const std::filesystem::path& path, std::string_view extension) {
   const std::string actual = path.extension().string();
@@ -169,22 +160,24 @@ bool HasExtension(const std::filesystem::path& path, std::string_view extension)
 void CheckVideo(const RenderOptions& options) {
   if (!options.video) {
     if (options.videoCodec) {
-      throw UsageError("--video-codec needs --video");
+      throw cli::UsageError("--video-codec needs --video");
     }
     return;
   }
   const std::string name = options.video->string();
   if (NamesStandardOutput(*options.video)) {
-    throw UsageError("--video needs a file name: a video cannot be written to standard output");
+    throw cli::UsageError(
+        "--video needs a file name: a video cannot be written to standard output");
   }
   const VideoContainer* container = FindVideoContainer(*options.video);
   if (container == nullptr) {
-    throw UsageError("--video " + QuotedText(name) + ": the file name must end in one of " +
-                     VideoExtensionList() + ", which say the container");
+    throw cli::UsageError("--video " + cli::QuotedText(name) +
+                          ": the file name must end in one of " + VideoExtensionList() +
+                          ", which say the container");
   }
   if (options.videoCodec && !Holds(*container, *options.videoCodec)) {
-    throw UsageError("--video-codec " + std::string(InfoOf(*options.videoCodec).name) +
-                     " cannot go in a " + std::string(container->extension) + " file");
+    throw cli::UsageError("--video-codec " + std::string(InfoOf(*options.videoCodec).name) +
+                          " cannot go in a " + std::string(container->extension) + " file");
   }
 }
 
@@ -193,11 +186,11 @@ void CheckAnimation(const RenderOptions& options) {
     return;
   }
   if (NamesStandardOutput(*options.animation)) {
-    throw UsageError("--animation needs a file name: it cannot be written to standard output");
+    throw cli::UsageError("--animation needs a file name: it cannot be written to standard output");
   }
   if (!HasExtension(*options.animation, ".webp")) {
-    throw UsageError("--animation " + QuotedText(options.animation->string()) +
-                     ": the file name must end in .webp");
+    throw cli::UsageError("--animation " + cli::QuotedText(options.animation->string()) +
+                          ": the file name must end in .webp");
   }
 }
 
@@ -224,28 +217,29 @@ void CheckDistinctOutputs(const RenderOptions& options) {
       }
       const std::string what = NamesStandardOutput(*outputs[i].path)
                                    ? std::string("standard output ('-')")
-                                   : "the same file " + QuotedText(outputs[i].path->string());
-      throw UsageError(std::string(outputs[j].option) + " and " + std::string(outputs[i].option) +
-                       " both name " + what);
+                                   : "the same file " + cli::QuotedText(outputs[i].path->string());
+      throw cli::UsageError(std::string(outputs[j].option) + " and " +
+                            std::string(outputs[i].option) + " both name " + what);
     }
   }
 }
 
 void CheckCombination(const RenderOptions& options) {
   if (options.input && options.size) {
-    throw UsageError("--size cannot be used with --input: the input picture sets the size");
+    throw cli::UsageError("--size cannot be used with --input: the input picture sets the size");
   }
   if (options.frameFiles == FrameFiles::EveryFrame && NamesStandardOutput(options.output)) {
-    throw UsageError("--every-frame needs a file name for --output to number the frames after");
+    throw cli::UsageError(
+        "--every-frame needs a file name for --output to number the frames after");
   }
   CheckVideo(options);
   CheckAnimation(options);
   if (!options.video && !options.animation) {
     if (options.frameRate) {
-      throw UsageError("--frame-rate needs --video or --animation");
+      throw cli::UsageError("--frame-rate needs --video or --animation");
     }
     if (options.quality) {
-      throw UsageError("--quality needs --video or --animation");
+      throw cli::UsageError("--quality needs --video or --animation");
     }
   }
   CheckDistinctOutputs(options);
@@ -253,77 +247,28 @@ void CheckCombination(const RenderOptions& options) {
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() {
+std::span<const cli::Option<RenderOptions>> OptionTable() {
   return OPTIONS;
 }
 
 Command ParseCommandLine(std::span<const std::string_view> arguments) {
   Command command;
-  std::vector<bool> seen(OPTIONS.size(), false);
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (!argument.starts_with("--")) {
-      throw UsageError("unexpected argument " + QuotedText(argument));
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) {
-      throw UsageError("unknown option " + QuotedText(name));
-    }
-    const std::size_t index = static_cast<std::size_t>(spec - OPTIONS.data());
-    if (seen[index]) {
-      throw UsageError(std::string(name) + " is given more than once");
-    }
-    seen[index] = true;
-
-    std::string_view value;
-    if (spec->valueName.empty()) {
-      if (equals != std::string_view::npos) {
-        throw UsageError(std::string(name) + " takes no value");
-      }
-    } else if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
-      // A following option is taken as a forgotten value, not as the value itself.
-      value = arguments[++i];
-    } else {
-      throw UsageError(std::string(name) + " needs a value (" + std::string(spec->valueName) + ")");
-    }
-    if (!spec->valueName.empty() && value.empty()) {
-      throw UsageError(std::string(name) + " needs a value (" + std::string(spec->valueName) +
-                       "), got an empty one");
-    }
-    spec->apply(command, value);
-    if (command.action != CommandAction::Render) {
+  switch (cli::ParseOptions(arguments, SYNTAX, OptionTable(), command.options)) {
+    case cli::Answer::ShowHelp:
+      command.action = CommandAction::ShowHelp;
       return command;
-    }
+    case cli::Answer::ShowVersion:
+      command.action = CommandAction::ShowVersion;
+      return command;
+    case cli::Answer::Run:
+      break;
   }
   CheckCombination(command.options);
   return command;
 }
 
 std::string UsageText() {
-  std::size_t column = 0;
-  for (const OptionSpec& spec : OPTIONS) {
-    column = std::max(column, Synopsis(spec).size());
-  }
-  std::string text = "Usage: " + std::string(PROGRAM_NAME) + " [OPTION]...\n";
-  text +=
-      "Renders the frames the Quorvel window would show, from a seed, as PNG pictures, a video\n"
-      "and an animated WebP.\n\n";
-  text += "Options (also written --option=value):\n";
-  for (const OptionSpec& spec : OPTIONS) {
-    const std::string synopsis = Synopsis(spec);
-    text += "  " + synopsis + std::string(column - synopsis.size() + 2, ' ');
-    text += std::string(spec.help) + "\n";
-  }
-  text +=
-      "\nFrame i is the picture the window shows in frame i: glowed, before that frame's disc is\n"
-      "dropped. The seed used is printed, so that a run can be repeated. A FILE of '-' for\n"
-      "--output or --spots-log is standard output; messages then go to standard error.\n"
-      "Exit status: 0 on success, 2 on bad input or when a file cannot be read or written.\n";
-  return text;
+  return cli::UsageText(USAGE, SYNTAX, OptionTable());
 }
 
 std::string VersionText() {

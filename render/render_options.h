@@ -1,5 +1,5 @@
-// The renderer's command line. Every option is declared once, as a row of a table; the parser
-// and the --help text both read that table.
+// The renderer's command line. Every option is declared once, as a row of the command-line
+// library's table; the parser and the --help text both read that table.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/option_table.h"
 #include "glow/frame_cycle.h"
 #include "glow/geometry.h"
 #include "product/product.h"
@@ -50,20 +51,11 @@ struct Command {
   RenderOptions options;
 };
 
-// Applies one option's value (empty for a flag); throws UsageError when the value is bad.
-using OptionHandler = void (*)(Command& command, std::string_view value);
+std::span<const cli::Option<RenderOptions>> OptionTable();
 
-struct OptionSpec {
-  std::string_view name;       // with its leading dashes
-  std::string_view valueName;  // empty for a flag, which takes no value
-  std::string_view help;
-  OptionHandler apply;
-};
-
-std::span<const OptionSpec> OptionTable();
-
-// Reads the arguments after the program name; accepts "--opt value" and "--opt=value". --help and
-// --version end the parse at once. Throws UsageError for anything it cannot accept.
+// Reads the arguments after the program name; accepts "--opt value" and "--opt=value", each
+// option once. --help and --version end the parse at once. Throws cli::UsageError for anything
+// it cannot accept.
 Command ParseCommandLine(std::span<const std::string_view> arguments);
 
 std::string UsageText();

@@ -14,10 +14,10 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "cli/quoted_text.h"
+#include "cli/text_parsing.h"
 #include "render/av_owners.h"
-#include "render/quoted_text.h"
 #include "render/render_error.h"
-#include "render/text_parsing.h"
 
 namespace render {
 
@@ -123,7 +123,7 @@ struct VideoWriter::State {
   std::int64_t nextPts = 0;
 
   [[noreturn]] void Fail(const std::string& why) const {
-    throw RenderError("cannot write " + QuotedText(name) + ": " + why);
+    throw RenderError("cannot write " + cli::QuotedText(name) + ": " + why);
   }
   [[noreturn]] void FailWriting(int code) const {
     Fail(sink.error != 0 ? std::string(std::strerror(sink.error)) : AvErrorText(code));
@@ -202,7 +202,7 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
   const int opened = avcodec_open2(&codec, encoder, codecOptions.Address());
   if (opened < 0) {
     state.Fail("the " + std::string(info.title) + " encoder refuses a " +
-               SizeText(state.codedSize) + " picture (" + AvErrorText(opened) + ")");
+               cli::SizeText(state.codedSize) + " picture (" + AvErrorText(opened) + ")");
   }
 
   state.stream = avformat_new_stream(format, nullptr);
@@ -251,7 +251,7 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
                                     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
                                     nullptr, nullptr));
   if (!state.scaler) {
-    state.Fail("libswscale cannot convert a " + SizeText(state.codedSize) + " picture");
+    state.Fail("libswscale cannot convert a " + cli::SizeText(state.codedSize) + " picture");
   }
   const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
   // RGB in full range, YUV in limited range; brightness, contrast and saturation unchanged.

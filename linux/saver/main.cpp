@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "linux/saver/saver_error.h"
 #include "linux/saver/saver_loop.h"
 #include "linux/saver/saver_options.h"
@@ -33,8 +34,9 @@ int main(int argc, char** argv) {
       case saver::SaverAction::Run:
         return saver::RunSaver(command.options);
     }
-  } catch (const saver::UsageError& error) {
-    return Fail(error.what(), 2);
+  } catch (const cli::UsageError& error) {
+    std::fprintf(stderr, "%s\n", cli::RefusalLine(saver::PROGRAM_NAME, error.what()).c_str());
+    return 2;
   } catch (const saver::SaverError& error) {
     return Fail(error.what(), EXIT_FAILURE);
   } catch (const std::bad_alloc&) {

@@ -1,14 +1,15 @@
-// quorvel-saver's command line, as every XScreenSaver hack takes it: each option is one row of a
-// table that the parser and --help both read, and "-opt" and "--opt" are the same option.
+// quorvel-saver's command line, as every XScreenSaver hack takes it: each option is one row of the
+// command-line library's table that the parser and --help both read, and "-opt" and "--opt" are
+// the same option.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "cli/option_table.h"
 #include "product/product.h"
 
 namespace saver {
@@ -41,27 +42,12 @@ struct SaverCommand {
   SaverOptions options;
 };
 
-// Bad input on the command line; the message is one line, without the program's name.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+std::span<const cli::Option<SaverOptions>> OptionTable();
 
-// Applies one option's value (empty for a flag); throws UsageError when the value is bad.
-using OptionHandler = void (*)(SaverCommand& command, std::string_view value);
-
-struct OptionSpec {
-  std::string_view name;       // without dashes
-  std::string_view valueName;  // empty for a flag
-  std::string_view help;
-  OptionHandler apply;
-};
-
-std::span<const OptionSpec> OptionTable();
-
-// Reads the arguments after the program name: "-opt value", "--opt value" and "--opt=value".
-// Every argument is checked before --help or --version is acted on, so a settings file's
-// arguments can be tried with --version. Throws UsageError for anything it cannot accept.
+// Reads the arguments after the program name: "-opt value", "--opt value" and "--opt=value", an
+// option as often as wanted (the last one counts). Every argument is checked before --help or
+// --version is acted on, so a settings file's arguments can be tried with --version. Throws
+// cli::UsageError for anything it cannot accept.
 SaverCommand ParseCommandLine(std::span<const std::string_view> arguments);
 
 // A window id as X prints them: decimal, or hexadecimal after 0x; zero is no window.

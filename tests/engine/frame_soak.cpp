@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include "allocation_counter.h"
+#include "cli/text_parsing.h"
 #include "glow/frame_cycle.h"
 #include "glow/pixel.h"
 #include "glow/surface.h"
 #include "product/product.h"
-#include "render/text_parsing.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ bool ParseArguments(int argc, char** argv, SoakOptions& options) {
       return false;
     }
     const std::string_view value = argv[i + 1];
-    const std::optional<std::uint32_t> number = render::ParseUnsigned32(value);
-    const std::optional<glow::Size> size = render::ParseSize(value);
+    const std::optional<std::uint32_t> number = cli::ParseUnsigned32(value);
+    const std::optional<glow::Size> size = cli::ParseSize(value);
     if (name == "--frames" && number && *number > 0) {
       options.frames = *number;
     } else if (name == "--size" && size && glow::IsSizeAllowed(*size)) {

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "linux/command_line.h"
 #include "linux/gtk_mnemonic.h"
 #include "linux/software_rendering.h"
 
@@ -18,6 +21,59 @@ TEST(MenuText, WindowsMnemonicBecomesGtkMnemonic) {
   EXPECT_EQ(GtkMnemonicFromWindows("Fish && Chips"), "Fish & Chips");
   EXPECT_EQ(GtkMnemonicFromWindows("snake_case &x"), "snake__case _x");
   EXPECT_EQ(GtkMnemonicFromWindows("trailing &"), "trailing &");
+}
+
+ProgramCommand ParseProgram(std::vector<std::string_view> arguments) {
+  return ParseProgramCommandLine(arguments);
+}
+
+TEST(CommandLine, NoArgumentsRunInAWindowAndFullscreenStartsInFullScreen) {
+  EXPECT_EQ(ParseProgram({}).action, ProgramAction::Run);
+  EXPECT_EQ(ParseProgram({}).startMode, PictureMode::Window);
+  EXPECT_EQ(ParseProgram({"--fullscreen"}).startMode, PictureMode::FullScreen);
+  EXPECT_EQ(ParseProgram({"--fullscreen", "--fullscreen"}).startMode, PictureMode::FullScreen);
+}
+
+// Every argument is checked first, so a mistake is never hidden behind --help or --version.
+TEST(CommandLine, HelpOutranksVersionAfterEveryArgumentIsChecked) {
+  EXPECT_EQ(ParseProgram({"--help"}).action, ProgramAction::ShowHelp);
+  EXPECT_EQ(ParseProgram({"--version"}).action, ProgramAction::ShowVersion);
+  EXPECT_EQ(ParseProgram({"--version", "--help"}).action, ProgramAction::ShowHelp);
+  EXPECT_EQ(ParseProgram({"--help", "--version", "--help"}).action, ProgramAction::ShowHelp);
+  EXPECT_EQ(ParseProgram({"--fullscreen", "--version"}).action, ProgramAction::ShowVersion);
+  EXPECT_THROW(ParseProgram({"--help", "--nonsense"}), cli::UsageError);
+}
+
+TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLine) {
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> refused = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--fullscreen", "--nonsense"}, "unknown option '--nonsense'"},
+      {{"-f"}, "unknown option '-f'"},
+      {{"-fullscreen"}, "unknown option '-fullscreen'"},
+      {{"--fullscreen=1"}, "--fullscreen takes no value"},
+      {{"--version=2"}, "--version takes no value"},
+      {{"extra"}, "unexpected argument 'extra'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--bad\n"}, "unknown option '--bad\\x0A'"},
+  };
+  for (const auto& [arguments, message] : refused) {
+    SCOPED_TRACE(arguments[0]);
+    try {
+      ParseProgram(arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const cli::UsageError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOptionOfTheTable) {
+  const std::string help = ProgramUsageText();
+  EXPECT_TRUE(help.starts_with("Usage: quorvel [OPTION]...\n")) << help;
+  for (const cli::Option<ProgramCommand>& option : ProgramOptions()) {
+    EXPECT_NE(help.find("  " + std::string(option.name)), std::string::npos) << option.name;
+  }
+  EXPECT_EQ(ProgramVersionText().rfind("quorvel ", 0), 0u);
 }
 
 // A stand-in for /dev/dri with the given device names.

@@ -391,8 +391,8 @@ TEST(Cli, HelpListsEveryOptionAndVersionIsTheProjectVersion) {
   const ProcessResult help = RunRenderer({"--help"}, work);
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: quorvel-render")) << help.out;
-  for (const OptionSpec& spec : OptionTable()) {
-    EXPECT_NE(help.out.find("  " + std::string(spec.name)), std::string::npos) << spec.name;
+  for (const cli::Option<RenderOptions>& option : OptionTable()) {
+    EXPECT_NE(help.out.find("  " + std::string(option.name)), std::string::npos) << option.name;
   }
   const ProcessResult version = RunRenderer({"--version"}, work);
   EXPECT_EQ(version.exitCode, 0);

@@ -60,6 +60,7 @@ TEST_P(RefusedCommandLine, ExitsWithStatus2AndOneLine) {
   ASSERT_EQ(lines.size(), 1u) << err.str();
   EXPECT_TRUE(lines[0].starts_with("quorvel-render: ")) << lines[0];
   EXPECT_NE(lines[0].find(bad.complaint), std::string::npos) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(" (see quorvel-render --help)")) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--size", "99999999x2"}, "too large"},
         BadCommandLine{{"--size", "65537x1"}, "too large"},
         BadCommandLine{{"--size", "65536x16385"}, "too large"},
-        BadCommandLine{{"--size"}, "--size needs a value"},
-        BadCommandLine{{"--size="}, "--size needs a value"},
+        BadCommandLine{{"--size"}, "--size wants a value"},
+        BadCommandLine{{"--size="}, "--size wants a value"},
         BadCommandLine{{"--frames", "0"}, "--frames must be a whole number from 1 to 999999"},
         BadCommandLine{{"--frames", "-1"}, "--frames must be"},
         BadCommandLine{{"--frames", "1000000"}, "--frames must be"},
@@ -93,17 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--seed", "4294967296"}, "--seed must be"},
         BadCommandLine{{"--seed", "0x10"}, "--seed must be"},
         BadCommandLine{{"--seed", "12abc"}, "--seed must be"},
-        BadCommandLine{{"--seed"}, "--seed needs a value"},
+        BadCommandLine{{"--seed"}, "--seed wants a value"},
         BadCommandLine{{"--bogus"}, "unknown option '--bogus'"},
         BadCommandLine{{"--Size=4x4"}, "unknown option '--Size'"},
-        BadCommandLine{{"-h"}, "unexpected argument '-h'"},
+        BadCommandLine{{"-h"}, "unknown option '-h'"},
         BadCommandLine{{"frames"}, "unexpected argument 'frames'"},
         BadCommandLine{{"--no-spots=yes"}, "--no-spots takes no value"},
         BadCommandLine{{"--every-frame=1"}, "--every-frame takes no value"},
-        BadCommandLine{{"--output"}, "--output needs a value"},
-        BadCommandLine{{"--output", "--no-spots"}, "--output needs a value"},
-        BadCommandLine{{"--input"}, "--input needs a value"},
-        BadCommandLine{{"--spots-log="}, "--spots-log needs a value"},
+        BadCommandLine{{"--output"}, "--output wants a value"},
+        BadCommandLine{{"--output", "--no-spots"}, "--output wants a value"},
+        BadCommandLine{{"--input"}, "--input wants a value"},
+        BadCommandLine{{"--spots-log="}, "--spots-log wants a value"},
         BadCommandLine{{"--seed", "1", "--seed=2"}, "--seed is given more than once"},
         BadCommandLine{{"--size", "4x4", "--input", "in.png"},
                        "--size cannot be used with --input"},
@@ -114,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--frames=\r5"}, "got '\\x0D5'"},
         BadCommandLine{{"stray\x1B[2J"}, "unexpected argument 'stray\\x1B[2J'"},
         BadCommandLine{{"--output", "a\nb.png", "--spots-log", "a\nb.png"},
-                       "the same file 'a\\x0Ab.png'"}),
+                       "the same file 'a\\x0Ab.png'"},
+        BadCommandLine{{"-"}, "unexpected argument '-'"},
+        BadCommandLine{{"--seed=1", "--frames", "2", "--seed", "1"},
+                       "--seed is given more than once"},
+        // A following argument with one dash is taken as the value, and judged as one.
+        BadCommandLine{{"--frames", "-3"}, "--frames must be a whole number from 1 to 999999"}),
     [](const testing::TestParamInfo<BadCommandLine>& param) {
       return CaseName(param.index, param.param.arguments);
     });

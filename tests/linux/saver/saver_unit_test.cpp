@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "glow/surface.h"
@@ -51,8 +53,8 @@ TEST(SaverOptions, WindowIdsAreDecimalOrHexadecimalAndTheLastWindowChoiceWins) {
 TEST(SaverOptions, EveryArgumentIsCheckedBeforeHelpOrVersion) {
   EXPECT_EQ(Parse({"--delay", "5", "--version"}).action, SaverAction::ShowVersion);
   EXPECT_EQ(Parse({"--version", "--help"}).action, SaverAction::ShowHelp);
-  EXPECT_THROW(Parse({"--version", "--delay", "x"}), UsageError);
-  EXPECT_THROW(Parse({"--help", "--nonsense"}), UsageError);
+  EXPECT_THROW(Parse({"--version", "--delay", "x"}), cli::UsageError);
+  EXPECT_THROW(Parse({"--help", "--nonsense"}), cli::UsageError);
 }
 
 TEST(SaverOptions, BadInputIsRefusedWithOneLine) {
@@ -79,7 +81,7 @@ TEST(SaverOptions, BadInputIsRefusedWithOneLine) {
     try {
       Parse(arguments);
       ADD_FAILURE() << "accepted";
-    } catch (const UsageError& error) {
+    } catch (const cli::UsageError& error) {
       const std::string message = error.what();
       EXPECT_FALSE(message.empty());
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
@@ -87,11 +89,46 @@ TEST(SaverOptions, BadInputIsRefusedWithOneLine) {
   }
 }
 
+// The value a hack's option is given is the next argument, whatever it looks like; the
+// messages name the option with two dashes however it was written.
+TEST(SaverOptions, RefusalsSayWhatWasWrong) {
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> refused = {
+      {{"--delay", "--root"},
+       "--delay must be a whole number of microseconds from 0 to 4294967295, got '--root'"},
+      {{"-seed", "-1"}, "--seed must be a whole number from 0 to 4294967295, got '-1'"},
+      {{"--window-id", "0"}, "--window-id must be a window id, decimal or 0x hexadecimal, got '0'"},
+      {{"-delay"}, "--delay wants a value: MICROSECONDS"},
+      {{"--seed="}, "--seed wants a value: N, got an empty one"},
+      {{"-fps=1"}, "--fps takes no value"},
+      {{"---root"}, "unknown option '---root'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"root"}, "unexpected argument 'root'"},
+      {{"-"}, "unexpected argument '-'"},
+  };
+  for (const auto& [arguments, message] : refused) {
+    SCOPED_TRACE(arguments[0]);
+    try {
+      Parse(arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const cli::UsageError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+}
+
+TEST(SaverOptions, AnOptionGivenTwiceCountsTheLastTime) {
+  EXPECT_EQ(Parse({"--seed", "1", "-seed=2"}).options.seed, 2u);
+  EXPECT_EQ(Parse({"--fps", "-fps"}).options.fps, FpsDisplay::Shown);
+  EXPECT_EQ(Parse({"--help", "-help"}).action, SaverAction::ShowHelp);
+}
+
 TEST(SaverOptions, HelpListsEveryOptionOfTheTable) {
   const std::string help = UsageText();
-  for (const OptionSpec& spec : OptionTable()) {
-    EXPECT_NE(help.find("--" + std::string(spec.name)), std::string::npos) << spec.name;
+  for (const cli::Option<SaverOptions>& option : OptionTable()) {
+    EXPECT_NE(help.find("  " + std::string(option.name)), std::string::npos) << option.name;
   }
+  EXPECT_NE(help.find("Options (one dash or two; also written --option=value):"), std::string::npos)
+      << help;
   EXPECT_EQ(VersionText().rfind("quorvel-saver ", 0), 0u);
 }
 

@@ -1,6 +1,6 @@
 // Strict parsing of the numbers and sizes given on the command line: anything that is not
 // exactly what it should be is refused rather than guessed at; and sizes written back in the
-// same form. The renderer and both Linux programs use it.
+// same form. Every program with a command line uses it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "glow/geometry.h"
 
-namespace render {
+namespace cli {
 
 // Digits of `base` only, 10 or 16 (hexadecimal in either case; no sign, no spaces, no "0x"), and
 // the value fits in 32 bits.
@@ -20,7 +20,7 @@ std::optional<std::uint32_t> ParseUnsigned32(std::string_view text, int base = 1
 // whether a size is allowed is for glow::IsSizeAllowed to say.
 std::optional<glow::Size> ParseSize(std::string_view text);
 
-// `size` as "WxH", the form ParseSize reads: how every message of the renderer writes a size.
+// `size` as "WxH", the form ParseSize reads: how every message writes a size.
 std::string SizeText(glow::Size size);
 
-}  // namespace render
+}  // namespace cli

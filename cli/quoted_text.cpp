@@ -1,13 +1,18 @@
-#include "render/quoted_text.h"
+#include "cli/quoted_text.h"
 
-#include "render/hex_digits.h"
-
-namespace render {
+namespace cli {
 
 namespace {
 
 bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F;
+}
+
+// Two upper-case digits, as the renderer writes bytes in its messages and logs.
+void AppendHexByte(std::string& text, unsigned char byte) {
+  static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+  text += HEX_DIGITS[byte >> 4];
+  text += HEX_DIGITS[byte & 0xF];
 }
 
 }  // namespace
@@ -27,4 +32,4 @@ std::string QuotedText(std::string_view text) {
   return quoted;
 }
 
-}  // namespace render
+}  // namespace cli

@@ -1,10 +1,10 @@
-#include "render/text_parsing.h"
+#include "cli/text_parsing.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
-namespace render {
+namespace cli {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string SizeText(glow::Size size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-}  // namespace render
+}  // namespace cli

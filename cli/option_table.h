@@ -1,0 +1,152 @@
+// One option table for every program with a command line. A program declares its options as
+// rows of data (name, value name, help, handler) and its syntax as a few choices; the parser and
+// the --help text both read that table, so every program lays out its help the same way and
+// refuses what it does not accept with the same one-line messages.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace cli {
+
+// A command line that cannot be understood. The message is one line, without the program's
+// name; RefusalLine makes the line a program prints.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How an option may be written: "--opt" always, "-opt" too where the program takes both.
+enum class DashForms {
+  TwoOnly,   // "-opt" is an unknown option
+  OneOrTwo,  // "-opt" and "--opt" are the same option, as every XScreenSaver hack takes them
+};
+
+// What an option given a second time does.
+enum class Repeats {
+  Refused,  // "--opt is given more than once"
+  Applied,  // its handler runs again, so the last value wins
+};
+
+// Where "--opt VALUE" may take VALUE from, when the value is not joined with '='.
+enum class FollowingValue {
+  NotAnOption,  // the next argument, unless it starts with "--": a forgotten value is refused
+  Anything,     // the next argument, whatever it looks like
+};
+
+// When --help and --version answer.
+enum class Answers {
+  AtOnce,              // the first of them ends the parse; what follows is not read
+  AfterEveryArgument,  // every argument is checked first; --help outranks --version
+};
+
+// How a program's command line is written. Every form takes "--opt value" and "--opt=value";
+// an empty value, a value given to a flag, an unknown option and an argument that is not an
+// option are always refused.
+struct Syntax {
+  DashForms dashes = DashForms::TwoOnly;
+  Repeats repeats = Repeats::Refused;
+  FollowingValue followingValue = FollowingValue::NotAnOption;
+  Answers answers = Answers::AtOnce;
+};
+
+// What a row does: set something through its handler, or ask for the help or the version.
+enum class OptionRole { Setting, Help, Version };
+
+// What the command line asks the program to do.
+enum class Answer { Run, ShowHelp, ShowVersion };
+
+// A row as the parser and the usage layout read it, whatever the program's settings.
+struct OptionInfo {
+  std::string_view name;       // with two dashes, "--seed"
+  std::string_view valueName;  // empty for a flag, which takes no value
+  std::string_view help;
+  OptionRole role = OptionRole::Setting;
+};
+
+// One option of a program whose settings are a `Settings`.
+template <typename Settings>
+struct Option {
+  using Handler = void (*)(Settings& settings, std::string_view value);
+
+  std::string_view name;       // with two dashes, "--seed"
+  std::string_view valueName;  // empty for a flag, which takes no value
+  std::string_view help;
+  Handler apply = nullptr;  // gets the value (empty for a flag); throws UsageError when it is bad
+  OptionRole role = OptionRole::Setting;
+
+  constexpr OptionInfo Info() const { return {name, valueName, help, role}; }
+};
+
+// The rows every program ends its table with; the parser answers them itself.
+template <typename Settings>
+constexpr Option<Settings> HelpOption() {
+  return {"--help", "", "show this help and exit", nullptr, OptionRole::Help};
+}
+template <typename Settings>
+constexpr Option<Settings> VersionOption() {
+  return {"--version", "", "show the version and exit", nullptr, OptionRole::Version};
+}
+
+// Applies the value of row `row` (empty for a flag).
+using ApplyRow = std::function<void(std::size_t row, std::string_view value)>;
+
+// Reads the arguments after the program's name as `syntax` says, calling `apply` for each
+// setting in the order given. Throws UsageError at the first argument it cannot accept.
+Answer ParseRows(std::span<const std::string_view> arguments, const Syntax& syntax,
+                 std::span<const OptionInfo> rows, const ApplyRow& apply);
+
+// A program's table as the parser and the usage layout read it.
+template <typename Settings>
+std::vector<OptionInfo> InfoOf(std::span<const Option<Settings>> options) {
+  std::vector<OptionInfo> rows;
+  rows.reserve(options.size());
+  for (const Option<Settings>& option : options) {
+    rows.push_back(option.Info());
+  }
+  return rows;
+}
+
+// The same, for a program's table: each setting's handler is applied to `settings`.
+template <typename Settings>
+Answer ParseOptions(std::span<const std::string_view> arguments, const Syntax& syntax,
+                    std::span<const Option<std::type_identity_t<Settings>>> options,
+                    Settings& settings) {
+  return ParseRows(
+      arguments, syntax, InfoOf(options),
+      [&](std::size_t row, std::string_view value) { options[row].apply(settings, value); });
+}
+
+// What --help says around the table of options.
+struct Usage {
+  std::string_view program;   // "quorvel-render"
+  std::string_view summary;   // what the program does; lines end with '\n'
+  std::string_view epilogue;  // after the options, may be empty; lines end with '\n'
+};
+
+// The one usage layout:
+//   Usage: PROGRAM [OPTION]...
+//   SUMMARY
+//
+//   Options (how they may be written):
+//     --name VALUE  help, each in one column
+//
+//   EPILOGUE
+std::string UsageText(const Usage& usage, const Syntax& syntax, std::span<const OptionInfo> rows);
+
+template <typename Settings>
+std::string UsageText(const Usage& usage, const Syntax& syntax,
+                      std::span<const Option<Settings>> options) {
+  return UsageText(usage, syntax, InfoOf(options));
+}
+
+// The one line a program prints for a refused command line, without its line break:
+// "PROGRAM: MESSAGE (see PROGRAM --help)".
+std::string RefusalLine(std::string_view program, std::string_view message);
+
+}  // namespace cli
