@@ -279,14 +279,14 @@ TEST(Resources, LinuxProgramShowsTheSameTexts) {
     const char* linuxText;
     std::wstring windowsText;
   } pairs[] = {
-      {linux::MAIN_TITLE, main.caption},
-      {linux::ABOUT_TITLE, about.caption},
-      {linux::VERSION_LINE, about.controls[1].text},
-      {linux::NOTICE_LINE, about.controls[2].text},
-      {linux::OK_TEXT, about.controls[3].text},
-      {linux::ABOUT_ITEM_TEXT,
+      {gtk_shell::MAIN_TITLE, main.caption},
+      {gtk_shell::ABOUT_TITLE, about.caption},
+      {gtk_shell::VERSION_LINE, about.controls[1].text},
+      {gtk_shell::NOTICE_LINE, about.controls[2].text},
+      {gtk_shell::OK_TEXT, about.controls[3].text},
+      {gtk_shell::ABOUT_ITEM_TEXT,
        win32::LoadResourceString(::GetModuleHandleW(nullptr), IDS_ABOUT_ITEM)},
-      {linux::HELP_FAILED_TEXT, win32::HELP_FAILED_TEXT},
+      {gtk_shell::HELP_FAILED_TEXT, win32::HELP_FAILED_TEXT},
   };
   for (const auto& pair : pairs) {
     EXPECT_FALSE(pair.windowsText.empty()) << pair.linuxText;
