@@ -26,9 +26,6 @@ struct Rect {
   int bottom = 0;
 
   static constexpr Rect FromSize(Size size) { return {0, 0, size.width, size.height}; }
-  static constexpr Rect FromOriginSize(Point origin, Size size) {
-    return {origin.x, origin.y, origin.x + size.width, origin.y + size.height};
-  }
 
   constexpr int Width() const { return right - left; }
   constexpr int Height() const { return bottom - top; }

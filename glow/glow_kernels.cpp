@@ -29,40 +29,74 @@ constexpr GlowKernelInfo WASM128{"wasm128", GlowRowPairsWasm128, WidenRowPairsWa
                                  &WASM128_FLOAT};
 #endif
 
+// Whether this processor runs a kernel; checked once, when the table is made.
+using SupportCheck = bool (*)();
+
+bool Always() {
+  return true;
+}
+
+#ifdef QUORVEL_GLOW_X86
+bool HasAvx2() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+bool HasAvx512() {
+  return HasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+bool HasAvx512Vnni() {
+  return HasAvx512() && __builtin_cpu_supports("avx512vnni");
+}
+#endif
+
+struct BuiltKernel {
+  const GlowKernelInfo* kernel;
+  SupportCheck supported;
+};
+
+// Every kernel built for this target, scalar first, fastest last: the one list of their names.
+constexpr std::array BUILT_KERNELS{
+    BuiltKernel{&SCALAR, Always},
+#ifdef QUORVEL_GLOW_X86
+    BuiltKernel{&SSE2_FLOAT, Always},
+    BuiltKernel{&SSE2, Always},
+    BuiltKernel{&AVX2_FLOAT, HasAvx2},
+    BuiltKernel{&AVX2, HasAvx2},
+    BuiltKernel{&AVX512_FLOAT, HasAvx512},
+    BuiltKernel{&AVX512, HasAvx512},
+    BuiltKernel{&AVX512_VNNI, HasAvx512Vnni},
+#endif
+#ifdef QUORVEL_GLOW_WASM128
+    // Built only with SIMD enabled; a browser without it refuses the whole module.
+    BuiltKernel{&WASM128_FLOAT, Always},
+    BuiltKernel{&WASM128, Always},
+#endif
+};
+
+// The supported kernels in the list's order. Room for every built kernel, and each is looked at
+// once, so the table cannot overflow.
 struct KernelTable {
-  std::array<GlowKernelInfo, 8> kernels{};
+  std::array<GlowKernelInfo, BUILT_KERNELS.size()> kernels{};
   std::size_t count = 0;
 };
 
-KernelTable DetectKernels() {
-  KernelTable table;
-  table.kernels[table.count++] = SCALAR;
+KernelTable SelectSupportedKernels() {
 #ifdef QUORVEL_GLOW_X86
   __builtin_cpu_init();
-  table.kernels[table.count++] = SSE2_FLOAT;
-  table.kernels[table.count++] = SSE2;
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-    table.kernels[table.count++] = AVX2_FLOAT;
-    table.kernels[table.count++] = AVX2;
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
-      table.kernels[table.count++] = AVX512_FLOAT;
-      table.kernels[table.count++] = AVX512;
-      if (__builtin_cpu_supports("avx512vnni")) {
-        table.kernels[table.count++] = AVX512_VNNI;
-      }
+#endif
+  KernelTable table;
+  for (const BuiltKernel& built : BUILT_KERNELS) {
+    if (built.supported()) {
+      table.kernels[table.count] = *built.kernel;
+      ++table.count;
     }
   }
-#endif
-#ifdef QUORVEL_GLOW_WASM128
-  // Built only with SIMD enabled; a browser without it refuses the whole module.
-  table.kernels[table.count++] = WASM128_FLOAT;
-  table.kernels[table.count++] = WASM128;
-#endif
   return table;
 }
 
 const KernelTable& Kernels() {
-  static const KernelTable table = DetectKernels();
+  static const KernelTable table = SelectSupportedKernels();
   return table;
 }
 

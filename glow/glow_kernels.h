@@ -1,6 +1,6 @@
 // Chooses the glow row kernel once per process: the fastest this processor runs, unless the
-// environment variable QUORVEL_GLOW_KERNEL names another one it runs (scalar, sse2-float, sse2,
-// avx2-float, avx2, avx512-float, avx512, avx512-vnni; in WebAssembly wasm128-float, wasm128).
+// environment variable QUORVEL_GLOW_KERNEL names another one it runs. The kernels and their names
+// are listed once, in glow_kernels.cpp; SupportedGlowKernels reports them to the programs.
 // Every kernel gives the scalar kernel's result bit for bit.
 #pragma once
 

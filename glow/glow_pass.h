@@ -28,7 +28,6 @@ class GlowScratch {
   // allocates only when something must grow.
   bool Reserve(int width, int bands = 1) noexcept;
 
-  int Bands() const { return m_bands; }
   std::ptrdiff_t RowPixels() const { return m_rowPixels; }
   Pixel* PlainRow(int band, int index) const;
   WideWord* WideRow(int band, int index) const;

@@ -17,8 +17,6 @@ class GlowApp {
   // Runs the application until its window closes; returns the process's exit status.
   int Run(const char* programName);
 
-  GtkApplication* Application() const { return m_app.Get(); }
-
  private:
   static void OnActivate(GApplication* app, gpointer self);
 

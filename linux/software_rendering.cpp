@@ -18,8 +18,8 @@ bool HasGpuRenderNode(const std::filesystem::path& driDir) {
   return false;
 }
 
-bool PreferSoftwareRendererWithoutGpu() {
-  if (g_getenv("GSK_RENDERER") != nullptr || HasGpuRenderNode()) {
+bool PreferSoftwareRendererWithoutGpu(const std::filesystem::path& driDir) {
+  if (g_getenv("GSK_RENDERER") != nullptr || HasGpuRenderNode(driDir)) {
     return false;
   }
   g_setenv("GSK_RENDERER", "cairo", TRUE);

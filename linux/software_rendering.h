@@ -10,9 +10,9 @@ namespace gtk_shell {
 // True when `driDir` holds a DRM render node (renderD*), the device a GPU driver offers.
 bool HasGpuRenderNode(const std::filesystem::path& driDir = "/dev/dri");
 
-// Without a render node, and unless the user chose a renderer (GSK_RENDERER) or GDK's debug
-// flags, selects GTK's software renderer and keeps GDK from starting GL. Call before gtk_init.
-// Returns true when it did.
-bool PreferSoftwareRendererWithoutGpu();
+// Without a render node in `driDir`, and unless the user chose a renderer (GSK_RENDERER) or GDK's
+// debug flags, selects GTK's software renderer and keeps GDK from starting GL. Call before
+// gtk_init. Returns true when it did.
+bool PreferSoftwareRendererWithoutGpu(const std::filesystem::path& driDir = "/dev/dri");
 
 }  // namespace gtk_shell

@@ -196,8 +196,9 @@ void CheckCanvasFits(glow::Size size, MemoryProbe availableMemory) {
   const std::uint64_t needed = 2 * static_cast<std::uint64_t>(size.width) *
                                static_cast<std::uint64_t>(size.height) * sizeof(glow::Pixel);
   if (available && needed > *available) {
-    throw RenderError("a canvas of " + SizeText(size) + " pixels needs " + MebibyteText(needed) +
-                      ", more than the " + MebibyteText(*available) + " of memory available");
+    throw RenderError("a canvas of " + cli::SizeText(size) + " pixels needs " +
+                      MebibyteText(needed) + ", more than the " + MebibyteText(*available) +
+                      " of memory available");
   }
 }
 

@@ -5,13 +5,11 @@
 namespace render {
 
 bool CaptureTarget::Create(glow::Size size, glow::AllocateFn allocate) {
-  m_presentCount = 0;
   return m_picture.Create(size, allocate);
 }
 
 void CaptureTarget::Present(glow::ConstSurfaceView canvas) {
   glow::CopyRect(m_picture.View(), {0, 0}, canvas, canvas.Bounds());
-  ++m_presentCount;
 }
 
 Renderer::Renderer(glow::AllocateFn allocate) : m_allocate(allocate), m_cycle(allocate) {}

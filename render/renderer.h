@@ -23,11 +23,9 @@ class CaptureTarget final : public glow::DrawingTarget {
   void Present(glow::ConstSurfaceView canvas) override;
 
   glow::ConstSurfaceView Picture() const { return m_picture.ConstView(); }
-  std::uint32_t PresentCount() const { return m_presentCount; }
 
  private:
   glow::Surface m_picture;
-  std::uint32_t m_presentCount = 0;
 };
 
 struct RenderedFrame {

@@ -33,10 +33,6 @@ std::string LowerCase(std::string text) {
 
 }  // namespace
 
-std::span<const VideoContainer> VideoContainers() {
-  return CONTAINERS;
-}
-
 const VideoCodecInfo& InfoOf(VideoCodec codec) {
   return *std::find_if(CODECS.begin(), CODECS.end(),
                        [codec](const VideoCodecInfo& info) { return info.codec == codec; });

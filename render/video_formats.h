@@ -31,7 +31,6 @@ struct VideoCodecInfo {
   bool needsEvenSides;
 };
 
-std::span<const VideoContainer> VideoContainers();
 const VideoCodecInfo& InfoOf(VideoCodec codec);
 std::optional<VideoCodec> FindVideoCodec(std::string_view name);
 

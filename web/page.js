@@ -11,7 +11,6 @@
   const MAX_PIXELS = 16777216;
   const MAX_FRAMES = 999999;
   const MAX_SEED = 4294967295;
-  const KERNELS = ['scalar', 'wasm128-float', 'wasm128'];
   const STILL_SLICE_MS = 30;  // a still render yields to the page this often
   const STATS_FRAMES = 20;
 
@@ -107,11 +106,8 @@
           }
           break;
         case 'kernel':
-          options.kernel = KERNELS.includes(value) ? value : null;
-          if (options.kernel === null) {
-            problems.push(`kernel ${shown(value)} is not one of ${KERNELS.join(', ')}; ` +
-                          'the fastest is used');
-          }
+          // Checked against the engine's kernels once it has loaded (checkKernel).
+          options.kernel = value;
           break;
         case 'still':
         case 'stats':
@@ -309,8 +305,28 @@
     followRatio();
   }
 
+  // The kernels the engine runs, as it names them.
+  function kernelNames() {
+    const names = [];
+    for (let i = 0; i < engine._QuorvelKernelCount(); ++i) {
+      names.push(engine.UTF8ToString(engine._QuorvelKernelName(i)));
+    }
+    return names;
+  }
+
+  // The engine takes the fastest kernel for a name it does not run; the page says so.
+  function checkKernel() {
+    const names = kernelNames();
+    if (options.kernel !== null && !names.includes(options.kernel)) {
+      problems.push(`kernel ${shown(options.kernel)} is not one of ${names.join(', ')}; ` +
+                    'the fastest is used');
+      say(problems.join('. '));
+    }
+  }
+
   function begin(loaded) {
     engine = loaded;
+    checkKernel();
     baseSize ??= {width: engine._QuorvelDefaultWidth(), height: engine._QuorvelDefaultHeight()};
     stats.hidden = !options.stats;
     wire();
@@ -327,7 +343,7 @@
 
   const settings = {
     preRun: [(module) => {
-      if (options.kernel) {
+      if (options.kernel !== null) {
         module.ENV.QUORVEL_GLOW_KERNEL = options.kernel;
       }
     }],

@@ -33,7 +33,6 @@ App::App() {
 App::~App() = default;
 
 void App::AttachModule(HINSTANCE instance) {
-  m_instance = instance;
   SetResourceModule(instance);
   const std::wstring path = ModulePath(instance);
   const std::size_t nameStart =
@@ -44,9 +43,8 @@ void App::AttachModule(HINSTANCE instance) {
   m_helpFilePath = (hasExtension ? path.substr(0, dot) : path) + L".HLP";
 }
 
-int App::Main(HINSTANCE instance, int showCommand) {
+int App::Main(HINSTANCE instance) {
   AttachModule(instance);
-  m_showCommand = showCommand;
   try {
     if (!InitInstance()) {
       return ExitInstance();

@@ -27,8 +27,9 @@ class App : public AppContext {
   static App* Current() { return static_cast<App*>(AppContext::Current()); }
 
   // What the entry point runs: InitInstance, then the message loop if it returned TRUE, then
-  // ExitInstance. Returns the process's exit code.
-  int Main(HINSTANCE instance, int showCommand);
+  // ExitInstance. Returns the process's exit code. The show command is not taken: the program's
+  // windows are dialogs, shown as their templates say.
+  int Main(HINSTANCE instance);
 
   // The program's start-up. The base step keeps the resources in the executable itself (no
   // satellite resource library is looked for) and returns TRUE.
@@ -37,8 +38,6 @@ class App : public AppContext {
   virtual int Run();
   virtual int ExitInstance();
 
-  HINSTANCE Instance() const { return m_instance; }
-  int ShowCommand() const { return m_showCommand; }
   // The executable's name without directory and extension.
   const std::wstring& AppName() const { return m_appName; }
   // The executable's full path with its extension replaced by ".HLP".
@@ -64,8 +63,6 @@ class App : public AppContext {
  private:
   void AttachModule(HINSTANCE instance);
 
-  HINSTANCE m_instance = nullptr;
-  int m_showCommand = SW_SHOWNORMAL;
   std::wstring m_appName;
   std::wstring m_helpFilePath;
   std::wstring m_registryKey;

@@ -26,7 +26,6 @@ class Dialog : public MessageTarget {
   void EndDialog(INT_PTR result);
 
   HWND Handle() const { return m_hWnd; }
-  UINT TemplateId() const { return m_templateId; }
   DWORD HelpContext() const;
 
   // The dialog object of one of our dialog windows, or null for any other window.

@@ -2,10 +2,10 @@
 // program defines as a global (quorvel.exe's is in windows/main.cpp).
 #include "win32/app.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   win32::App* app = win32::App::Current();
   if (app == nullptr) {
     return -1;
   }
-  return app->Main(instance, showCommand);
+  return app->Main(instance);
 }

@@ -73,7 +73,6 @@ class PaintDc {
     --g_liveGdiHandles;
   }
   HDC Handle() const { return m_dc; }
-  const PAINTSTRUCT& Paint() const { return m_paint; }
 
  private:
   HWND m_window;

@@ -115,23 +115,50 @@ TEST(SoftwareRendering, RenderNodeMeansAGpu) {
 }
 
 TEST(SoftwareRendering, UsersRendererChoiceIsKept) {
+  const FakeDriDir noGpu({"card0"});
   ::setenv("GSK_RENDERER", "gl", 1);
-  EXPECT_FALSE(PreferSoftwareRendererWithoutGpu());
+  EXPECT_FALSE(PreferSoftwareRendererWithoutGpu(noGpu.Path()));
   EXPECT_STREQ(std::getenv("GSK_RENDERER"), "gl");
   ::unsetenv("GSK_RENDERER");
 }
 
 TEST(SoftwareRendering, WithoutAGpuChoosesCairoAndNoGl) {
+  struct Case {
+    std::vector<std::string> devices;
+    const char* usersGdkDebug;  // nullptr: not set
+    bool chosen;
+    const char* gskRenderer;  // as the call leaves them; nullptr: not set
+    const char* gdkDebug;
+  };
+  const Case cases[] = {
+      {{"card0"}, nullptr, true, "cairo", "gl-disable"},
+      {{}, nullptr, true, "cairo", "gl-disable"},
+      {{"card0"}, "interactive", true, "cairo", "interactive"},  // the user's flags stay
+      {{"card0", "renderD128"}, nullptr, false, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.devices) +
+                 " GDK_DEBUG=" + (c.usersGdkDebug != nullptr ? c.usersGdkDebug : "(unset)"));
+    ::unsetenv("GSK_RENDERER");
+    ::unsetenv("GDK_DEBUG");
+    if (c.usersGdkDebug != nullptr) {
+      ::setenv("GDK_DEBUG", c.usersGdkDebug, 1);
+    }
+    const FakeDriDir dri(c.devices);
+    EXPECT_EQ(PreferSoftwareRendererWithoutGpu(dri.Path()), c.chosen);
+    const auto expectVariable = [](const char* name, const char* expected) {
+      const char* actual = std::getenv(name);
+      if (expected == nullptr) {
+        EXPECT_EQ(actual, nullptr) << name << "=" << actual;
+      } else {
+        EXPECT_STREQ(actual, expected) << name;
+      }
+    };
+    expectVariable("GSK_RENDERER", c.gskRenderer);
+    expectVariable("GDK_DEBUG", c.gdkDebug);
+  }
   ::unsetenv("GSK_RENDERER");
   ::unsetenv("GDK_DEBUG");
-  const bool chose = PreferSoftwareRendererWithoutGpu();
-  EXPECT_EQ(chose, !HasGpuRenderNode());
-  if (chose) {
-    EXPECT_STREQ(std::getenv("GSK_RENDERER"), "cairo");
-    EXPECT_STREQ(std::getenv("GDK_DEBUG"), "gl-disable");
-  } else {
-    EXPECT_EQ(std::getenv("GSK_RENDERER"), nullptr);
-  }
 }
 
 }  // namespace

@@ -71,7 +71,11 @@ try {
   await chromium.close();
   server.stop();
 }
-const nativeKernels = [...new Set(Object.keys(native).map((key) => key.split(' ')[1]))];
+// Each side's kernels as its engine reported them, scalar first and fastest last.
+const kernelsOf = (times) => [...new Set(Object.keys(times).map((key) => key.split(' ')[1]))]
+                                 .filter((name) => name !== 'frame');
+const nativeKernels = kernelsOf(native);
+const browserKernels = kernelsOf(browser);
 const best = nativeKernels[nativeKernels.length - 1];
 
 for (const [key, ms] of Object.entries(native)) {
@@ -83,12 +87,11 @@ for (const [key, ms] of Object.entries(browser)) {
 const cell = (ms, reference) => `${(ms * 1000).toFixed(0)} µs (${(ms / reference).toFixed(2)}×)`;
 console.log(`\n| case, 1 thread | ${SIZES.map(([w, h]) => `${w}x${h}`).join(' | ')} |`);
 console.log(`|---|${SIZES.map(() => '---').join('|')}|`);
+// Fastest first on each side; the reference is the fastest native kernel.
+const row = (side, times) => (name) => [`${side} ${name}`, (size) => times[`${size} ${name}`]];
 const rows = [
-  [`native SIMD (${best})`, (size) => native[`${size} ${best}`]],
-  ['native sse2', (size) => native[`${size} sse2`]],
-  ['browser wasm128', (size) => browser[`${size} wasm128`]],
-  ['browser wasm128-float', (size) => browser[`${size} wasm128-float`]],
-  ['browser scalar', (size) => browser[`${size} scalar`]],
+  ...[...nativeKernels].reverse().map(row('native', native)),
+  ...[...browserKernels].reverse().map(row('browser', browser)),
   ['browser whole frame (glow, RGBA, disc)', (size) => browser[`${size} frame`]],
 ];
 for (const [name, time] of rows) {

@@ -7,7 +7,7 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasPixels, readPng, RENDER, useSite, waitForState} from './support.js';
+import {canvasPixels, engineKernels, readPng, RENDER, useSite, waitForState} from './support.js';
 
 const CASES = [
   {seed: 1, frames: 1},
@@ -15,7 +15,6 @@ const CASES = [
   {seed: 20261215, frames: 120},
   {seed: 7, frames: 300},
   {seed: 4294967295, frames: 250},
-  {seed: 0, frames: 400, kernel: 'scalar'},
   {seed: 42, frames: 200, size: '321x157'},
   {seed: 9, frames: 60, size: '5x3'},
   {seed: 12, frames: 30, size: '1920x1080'},
@@ -49,32 +48,51 @@ describe('still frames equal quorvel-render', () => {
     rmSync(scratch, {recursive: true, force: true});
   });
 
-  for (const {seed, frames, size, kernel} of CASES) {
-    const name = `seed ${seed}, frame ${frames}, ${size ?? 'default size'}` +
-                 (kernel ? `, ${kernel} kernel` : '');
-    test(`${name}: the canvas is the PNG, byte for byte`, async () => {
-      const png = path.join(scratch, `seed-${seed}-${frames}.png`);
-      execFileSync(RENDER, ['--seed', String(seed), '--frames', String(frames), '--output', png,
-                            ...(size ? ['--size', size] : [])], {stdio: 'ignore'});
-      const expected = readPng(png);
-      const query = `?seed=${seed}&frames=${frames}&still` + (size ? `&size=${size}` : '') +
-                    (kernel ? `&kernel=${kernel}` : '');
-      const {page, problems} = await site.open(query);
-      try {
-        assert.equal(await waitForState(page, 'still'), 'still');
-        assert.equal(await page.evaluate(() => document.body.dataset.frame), String(frames));
-        const actual = await canvasPixels(page);
-        assert.deepEqual([actual.width, actual.height], [expected.width, expected.height]);
-        assert.ok(actual.rgba.equals(expected.rgba), describeDifference(actual, expected));
-        // A still page stays on its frame.
-        await new Promise((resolve) => setTimeout(resolve, 350));
-        assert.equal(await page.evaluate(() => document.body.dataset.frame), String(frames));
-        assert.deepEqual(problems, []);
-      } finally {
-        await page.close();
-      }
+  // The page at `query` against quorvel-render's PNG of the same seed, frames and size.
+  async function expectTheRenderersFrame({seed, frames, size}, query) {
+    const png = path.join(scratch, `seed-${seed}-${frames}.png`);
+    execFileSync(RENDER, ['--seed', String(seed), '--frames', String(frames), '--output', png,
+                          ...(size ? ['--size', size] : [])], {stdio: 'ignore'});
+    const expected = readPng(png);
+    const {page, problems} = await site.open(query);
+    try {
+      assert.equal(await waitForState(page, 'still'), 'still');
+      assert.equal(await page.evaluate(() => document.body.dataset.frame), String(frames));
+      const actual = await canvasPixels(page);
+      assert.deepEqual([actual.width, actual.height], [expected.width, expected.height]);
+      assert.ok(actual.rgba.equals(expected.rgba), `${query}: ${describeDifference(actual, expected)}`);
+      // A still page stays on its frame.
+      await new Promise((resolve) => setTimeout(resolve, 350));
+      assert.equal(await page.evaluate(() => document.body.dataset.frame), String(frames));
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  }
+
+  for (const {seed, frames, size} of CASES) {
+    test(`seed ${seed}, frame ${frames}, ${size ?? 'default size'}: the canvas is the PNG, ` +
+         'byte for byte', async () => {
+      const query = `?seed=${seed}&frames=${frames}&still` + (size ? `&size=${size}` : '');
+      await expectTheRenderersFrame({seed, frames, size}, query);
     });
   }
+
+  test('seed 0, frame 400, each kernel the engine runs forced by kernel=: the canvas is the PNG',
+       async () => {
+    const {page} = await site.open('?seed=1&still');
+    let kernels;
+    try {
+      await waitForState(page, 'still');
+      kernels = (await engineKernels(page)).all;
+    } finally {
+      await page.close();
+    }
+    for (const kernel of kernels) {
+      await expectTheRenderersFrame({seed: 0, frames: 400},
+                                    `?seed=0&frames=400&still&kernel=${kernel}`);
+    }
+  });
 
   test('frames differ from one seed to the next, so the comparison can tell', async () => {
     const png = path.join(scratch, 'seed-8.png');

@@ -1,10 +1,9 @@
-// The WebAssembly SIMD kernel against the scalar one, in the browser, bit for bit.
+// The WebAssembly SIMD kernels against the scalar one, in the browser, bit for bit. The kernels
+// are the ones the engine reports.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {useSite, waitForState} from './support.js';
-
-const KERNELS = ['scalar', 'wasm128-float', 'wasm128'];
+import {engineKernels, useSite, waitForState} from './support.js';
 
 // Widths below, at and just above one vector step, odd ones, and the window's and a screen's.
 const SIZES = [[1, 1], [2, 2], [3, 5], [5, 3], [6, 4], [7, 7], [9, 2], [33, 17], [768, 348],
@@ -24,47 +23,44 @@ describe('glow kernels in the browser', () => {
     }
   }
 
-  // A second instance of the engine in the page, beside the page's own.
-  function engineNames(page, forced) {
-    return page.evaluate(async (kernel) => {
-      const engine = await QuorvelEngine({preRun: [(module) => {
-        if (kernel) {
-          module.ENV.QUORVEL_GLOW_KERNEL = kernel;
-        }
-      }]});
-      const all = [];
-      for (let i = 0; i < engine._QuorvelKernelCount(); ++i) {
-        all.push(engine.UTF8ToString(engine._QuorvelKernelName(i)));
-      }
-      return {all, active: engine.UTF8ToString(engine._QuorvelActiveKernel())};
-    }, forced);
-  }
+  const statsKernel = async (page) =>
+    /^frame \d+ {2}\d+x\d+ {2}(\S+)\n/.exec(
+        await page.$eval('#stats', (element) => element.textContent))?.[1];
 
-  test('the fastest kernel is wasm128, and kernel=scalar forces the scalar one', async () => {
+  test('the fastest kernel runs by default, and kernel= forces each of the others', async () => {
+    let all;
     await withPage('?seed=1&still&stats', async (page) => {
-      assert.deepEqual(await engineNames(page, null), {all: KERNELS, active: 'wasm128'});
-      assert.match(await page.$eval('#stats', (element) => element.textContent), / wasm128\n/);
+      const reported = await engineKernels(page);
+      all = reported.all;
+      assert.ok(all.length >= 2, `a scalar and a vector kernel: ${all.join(', ')}`);
+      assert.equal(reported.active, all.at(-1));
+      assert.equal(await statsKernel(page), all.at(-1));
     });
-    await withPage('?seed=1&still&stats&kernel=scalar', async (page) => {
-      assert.deepEqual(await engineNames(page, 'scalar'), {all: KERNELS, active: 'scalar'});
-      assert.match(await page.$eval('#stats', (element) => element.textContent), / scalar\n/);
-    });
+    for (const name of all) {
+      await withPage(`?seed=1&still&stats&kernel=${name}`, async (page) => {
+        assert.equal((await engineKernels(page, name)).active, name);
+        assert.equal(await statsKernel(page), name);
+        assert.equal(await page.$eval('#message', (element) => element.textContent), '');
+      });
+    }
   });
 
   test('each vector kernel gives the scalar result on random pictures of every size', async () => {
     await withPage('?seed=1&still', async (page) => {
-      const differences = await page.evaluate(async (sizes, count) => {
+      const {all} = await engineKernels(page);
+      const differences = await page.evaluate(async (sizes) => {
         const engine = await QuorvelEngine();
-        const all = {};
-        for (let kernel = 1; kernel < count; ++kernel) {
-          all[engine.UTF8ToString(engine._QuorvelKernelName(kernel))] = sizes.map(
+        const found = {};
+        // Kernel 0 is the scalar one, which the others are compared with.
+        for (let kernel = 1; kernel < engine._QuorvelKernelCount(); ++kernel) {
+          found[engine.UTF8ToString(engine._QuorvelKernelName(kernel))] = sizes.map(
               ([width, height], i) =>
                   engine._QuorvelKernelDifferences(kernel, width, height, 1000 + i, 4));
         }
-        return all;
-      }, SIZES, KERNELS.length);
+        return found;
+      }, SIZES);
       const none = SIZES.map(() => 0);
-      assert.deepEqual(differences, {'wasm128-float': none, 'wasm128': none});
+      assert.deepEqual(differences, Object.fromEntries(all.slice(1).map((name) => [name, none])));
     });
   });
 });

@@ -5,7 +5,7 @@ import {mkdirSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {canvasPixels, SOURCE_DIR, useSite, waitForState} from './support.js';
+import {canvasPixels, engineKernels, SOURCE_DIR, useSite, waitForState} from './support.js';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const frameOf = (page) => page.evaluate(() => Number(document.body.dataset.frame));
@@ -129,7 +129,9 @@ describe('the page', () => {
                        ['seed 7', '?seed=7&size=320x200']);
       const stats = await page.$eval('#stats', (element) => [element.hidden, element.textContent]);
       assert.equal(stats[0], false);
-      assert.match(stats[1], /^frame 3 {2}320x200 {2}wasm128\nglow pass \d+\.\d\d ms {2}whole frame \d+\.\d\d ms$/);
+      assert.match(stats[1], /^frame 3 {2}320x200 {2}\S+\nglow pass \d+\.\d\d ms {2}whole frame \d+\.\d\d ms$/);
+      const fastest = (await engineKernels(page)).all.at(-1);
+      assert.equal(stats[1].split('\n')[0], `frame 3  320x200  ${fastest}`);
     });
   });
 
@@ -142,7 +144,8 @@ describe('the page', () => {
     });
   });
 
-  // Each bad value is named in the message, and the page runs with the default instead.
+  // Each bad value is named in the message, and the page runs with the default instead. A message
+  // given as a function is made from the kernels the engine reports.
   const BAD = [
     {query: '?seed=abc', says: 'seed "abc" is not a number from 0 to 4294967295'},
     {query: '?seed=4294967296', says: 'seed "4294967296" is not a number'},
@@ -156,7 +159,10 @@ describe('the page', () => {
     {query: '?size=16385x10', says: 'size "16385x10" is not WxH'},
     {query: '?size=5000x5000', says: 'size "5000x5000" is not WxH'},
     {query: '?size=%2B768x348', says: 'size "+768x348" is not WxH'},
-    {query: '?kernel=avx2', says: 'kernel "avx2" is not one of scalar, wasm128-float, wasm128'},
+    {query: '?kernel=avx2',
+     says: (kernels) => `kernel "avx2" is not one of ${kernels.join(', ')}; ` +
+                        'the fastest is used'},
+    {query: '?kernel=', says: (kernels) => `kernel "" is not one of ${kernels.join(', ')}`},
     {query: '?stats=yes', says: 'stats takes no value ("yes")'},
     {query: '?colour=red', says: 'unknown option "colour" is ignored'},
     {query: '?seed=5&seed=6', says: '"seed" is given twice; the first is used'},
@@ -166,7 +172,8 @@ describe('the page', () => {
       await withPage(query, async (page) => {
         const state = await waitForState(page, query.includes('still') ? 'still' : 'running');
         assert.ok(['running', 'still'].includes(state), `${query}: ${state}`);
-        assert.ok((await messageOf(page)).includes(says), `${query}: ${await messageOf(page)}`);
+        const expected = typeof says === 'function' ? says((await engineKernels(page)).all) : says;
+        assert.ok((await messageOf(page)).includes(expected), `${query}: ${await messageOf(page)}`);
         assert.deepEqual(await canvasSize(page), [768, 348], query);
         const seed = (await page.$eval('#seed-link', (a) => a.textContent)).slice(5);
         if (query.startsWith('?seed=5&')) {

@@ -93,6 +93,24 @@ export async function waitForState(page, state, timeout = 60000) {
   return page.evaluate(() => document.body.dataset.state);
 }
 
+// What a second instance of the engine in `page` (beside the page's own) reports: the kernels it
+// runs, scalar first and fastest last, and the one its glow pass uses. `forced` goes into its
+// QUORVEL_GLOW_KERNEL, as the page's kernel= does.
+export function engineKernels(page, forced = null) {
+  return page.evaluate(async (kernel) => {
+    const engine = await QuorvelEngine({preRun: [(module) => {
+      if (kernel !== null) {
+        module.ENV.QUORVEL_GLOW_KERNEL = kernel;
+      }
+    }]});
+    const all = [];
+    for (let i = 0; i < engine._QuorvelKernelCount(); ++i) {
+      all.push(engine.UTF8ToString(engine._QuorvelKernelName(i)));
+    }
+    return {all, active: engine.UTF8ToString(engine._QuorvelActiveKernel())};
+  }, forced);
+}
+
 // The canvas's pixels, RGBA, as getImageData reads them.
 export async function canvasPixels(page) {
   const {width, height, base64} = await page.evaluate(() => {

@@ -166,9 +166,43 @@ TEST(CornerText, DrawsWhiteOnBlackInTheTopLeftCornerOnly) {
   EXPECT_GT(white, 50);
 }
 
+// A 9 x 7 picture inside a larger surface whose border must stay as it was. Of the box, which
+// begins at (CORNER_TEXT_MARGIN, CORNER_TEXT_MARGIN) = (4, 4), only a 5 x 3 corner is inside; of
+// the text, only the first lit pixel of the "9" (row 0x0E, its second column) at (8, 6).
 TEST(CornerText, IsClippedToATinyPicture) {
-  glow::Surface picture = BlackPicture({3, 2});
-  DrawCornerText(picture.View(), "99.9 FPS  LOAD 100.0%");
+  constexpr glow::Pixel BORDER_COLOUR = 0x00ABCDEF;
+  constexpr glow::Pixel BACKGROUND = 0x00336699;
+  constexpr int BORDER = 40;
+  const glow::Rect tiny{BORDER, BORDER, BORDER + 9, BORDER + 7};
+  const auto inTiny = [&](int x, int y) {
+    return x >= tiny.left && x < tiny.right && y >= tiny.top && y < tiny.bottom;
+  };
+  glow::Surface surface = BlackPicture({9 + 2 * BORDER, 7 + 2 * BORDER});
+  const glow::SurfaceView all = surface.View();
+  for (int y = 0; y < all.height; ++y) {
+    for (int x = 0; x < all.width; ++x) {
+      all.At(x, y) = inTiny(x, y) ? BACKGROUND : BORDER_COLOUR;
+    }
+  }
+
+  DrawCornerText(all.Sub(tiny), "99.9 FPS  LOAD 100.0%");
+
+  for (int y = 0; y < all.height; ++y) {
+    for (int x = 0; x < all.width; ++x) {
+      const int pictureX = x - BORDER;
+      const int pictureY = y - BORDER;
+      glow::Pixel expected = BORDER_COLOUR;
+      if (inTiny(x, y)) {
+        const bool inBox = pictureX >= 4 && pictureY >= 4;
+        expected = !inBox                           ? BACKGROUND
+                   : pictureX == 8 && pictureY == 6 ? 0x00FFFFFFu
+                                                    : glow::PIXEL_BLACK;
+      }
+      ASSERT_EQ(all.At(x, y), expected) << "picture pixel " << pictureX << "," << pictureY;
+    }
+  }
+
+  // An empty picture has no pixel to write (under the sanitizers, a write would be seen).
   glow::Surface empty;
   DrawCornerText(empty.View(), "1");
 }
