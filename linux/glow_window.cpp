@@ -7,6 +7,7 @@
 #include "linux/gtk_mnemonic.h"
 #include "linux/resource_error.h"
 #include "linux/window_keys.h"
+#include "linux/x11_display.h"
 #include "product/product.h"
 
 namespace gtk_shell {
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* OBJECT_KEY = "quorvel-glow-window";
 constexpr const char* WINDOW_CSS_CLASS = "quorvel-main";
+constexpr const char* OWN_FULL_SCREEN_CSS_CLASS = "own-fullscreen";
 
 // Without a compositor GTK draws a solid frame inside the window; in full screen the picture
 // takes that space too, so that it covers the whole monitor.
@@ -21,7 +23,9 @@ void FrameNothingInFullScreen(GtkWidget* window) {
   static GtkCssProvider* const provider = [] {
     GtkCssProvider* const css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(
-        css, "window.quorvel-main.fullscreen { padding: 0; border-width: 0; box-shadow: none; }",
+        css,
+        "window.quorvel-main.fullscreen, window.quorvel-main.own-fullscreen "
+        "{ padding: 0; border-width: 0; box-shadow: none; }",
         -1);
     return css;
   }();
@@ -79,10 +83,14 @@ GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn all
   g_signal_connect(m_window, "destroy", G_CALLBACK(&GlowWindow::OnDestroy), this);
   g_signal_connect(m_window, "notify::fullscreened", G_CALLBACK(&GlowWindow::OnFullScreenChanged),
                    this);
+  g_signal_connect(m_window, "realize", G_CALLBACK(&GlowWindow::OnRealize), this);
 }
 
 GlowWindow::~GlowWindow() {
   g_signal_handlers_disconnect_by_data(m_window, this);
+  if (GdkSurface* const surface = gtk_native_get_surface(GTK_NATIVE(m_window))) {
+    g_signal_handlers_disconnect_by_data(surface, this);
+  }
   if (m_resourceError != nullptr) {
     g_object_weak_unref(G_OBJECT(m_resourceError), &GlowWindow::OnResourceErrorGone, this);
   }
@@ -147,8 +155,13 @@ void GlowWindow::WatchPointer() {
 }
 
 void GlowWindow::ToggleFullScreen() {
-  if (gtk_window_is_fullscreen(m_window)) {
-    gtk_window_unfullscreen(m_window);
+  if (IsFullScreen()) {
+    LeaveFullScreen();
+    return;
+  }
+  if (!WindowManagerGrantsFullScreen(gtk_widget_get_display(GTK_WIDGET(m_window)))) {
+    m_ownWanted = OwnFullScreen::On;
+    ShowOwnFullScreen();
     return;
   }
   // Window managers refuse full screen to a window whose size hints fix its size. The picture
@@ -157,9 +170,22 @@ void GlowWindow::ToggleFullScreen() {
   gtk_window_fullscreen(m_window);
 }
 
-void GlowWindow::Escape() {
-  if (gtk_window_is_fullscreen(m_window)) {
+bool GlowWindow::IsFullScreen() const {
+  return m_ownWanted == OwnFullScreen::On || gtk_window_is_fullscreen(m_window);
+}
+
+void GlowWindow::LeaveFullScreen() {
+  if (m_ownWanted == OwnFullScreen::On) {
+    m_ownWanted = OwnFullScreen::Off;
+    ShowOwnFullScreen();
+  } else {
     gtk_window_unfullscreen(m_window);
+  }
+}
+
+void GlowWindow::Escape() {
+  if (IsFullScreen()) {
+    LeaveFullScreen();
   } else {
     gtk_window_close(m_window);
   }
@@ -167,7 +193,11 @@ void GlowWindow::Escape() {
 
 // Follows what the window manager did, whoever asked for it.
 void GlowWindow::FollowFullScreen() {
-  if (gtk_window_is_fullscreen(m_window)) {
+  ShowFullScreenState(gtk_window_is_fullscreen(m_window));
+}
+
+void GlowWindow::ShowFullScreenState(bool fullScreen) {
+  if (fullScreen) {
     m_picture.SetMode(PictureMode::FullScreen);
     m_pointerTimer = SourceId(g_timeout_add(POINTER_IDLE_MS, &GlowWindow::OnPointerIdle, this));
     return;
@@ -177,6 +207,59 @@ void GlowWindow::FollowFullScreen() {
   gtk_window_set_resizable(m_window, FALSE);
   gtk_window_set_default_size(m_window, -1, -1);
   ShowPointer();
+}
+
+// Brings the window to the state F11 asked for, one confirmed change at a time.
+void GlowWindow::ShowOwnFullScreen() {
+  if (m_ownUnconfirmed || m_ownShown == m_ownWanted) {
+    return;
+  }
+  m_ownShown = m_ownWanted;
+  if (m_ownShown == OwnFullScreen::On) {
+    if (!EnterOwnFullScreen()) {
+      m_ownShown = m_ownWanted = OwnFullScreen::Off;
+      return;
+    }
+  } else {
+    LeaveOwnFullScreen();
+  }
+  if (gtk_widget_get_mapped(GTK_WIDGET(m_window))) {
+    m_ownUnconfirmed = SourceId(
+        g_timeout_add(OWN_FULL_SCREEN_CONFIRM_MS, &GlowWindow::OnOwnFullScreenUnconfirmed, this));
+  }
+}
+
+// Nobody answers a request for full screen without a window manager, and nobody moves a window
+// either: it stays at the screen's corner where it was mapped. So the window drops its frame and
+// title bar and asks for the monitor's size.
+bool GlowWindow::EnterOwnFullScreen() {
+  GdkDisplay* const display = gtk_widget_get_display(GTK_WIDGET(m_window));
+  GdkSurface* const surface = gtk_native_get_surface(GTK_NATIVE(m_window));
+  GObjectRef<GdkMonitor> monitor;
+  if (surface != nullptr) {
+    monitor = GObjectRef<GdkMonitor>::Hold(gdk_display_get_monitor_at_surface(display, surface));
+  }
+  if (!monitor) {
+    // Not shown yet (quorvel --fullscreen): the first monitor, where the window will appear.
+    monitor = GObjectRef<GdkMonitor>::Adopt(
+        GDK_MONITOR(g_list_model_get_item(gdk_display_get_monitors(display), 0)));
+  }
+  if (!monitor) {
+    return false;
+  }
+  gdk_monitor_get_geometry(monitor.Get(), &m_ownArea);
+  gtk_window_set_decorated(m_window, FALSE);
+  gtk_widget_add_css_class(GTK_WIDGET(m_window), OWN_FULL_SCREEN_CSS_CLASS);
+  ShowFullScreenState(true);
+  gtk_widget_set_size_request(m_picture.Widget(), m_ownArea.width, m_ownArea.height);
+  return true;
+}
+
+void GlowWindow::LeaveOwnFullScreen() {
+  gtk_widget_set_size_request(m_picture.Widget(), -1, -1);
+  gtk_widget_remove_css_class(GTK_WIDGET(m_window), OWN_FULL_SCREEN_CSS_CLASS);
+  gtk_window_set_decorated(m_window, TRUE);
+  ShowFullScreenState(false);
 }
 
 void GlowWindow::ShowPointer() {
@@ -195,6 +278,38 @@ void GlowWindow::OnFullScreenChanged(GObject*, GParamSpec*, gpointer self) {
   RunGuarded("full screen", [&] { static_cast<GlowWindow*>(self)->FollowFullScreen(); });
 }
 
+void GlowWindow::OnRealize(GtkWidget* window, gpointer self) {
+  g_signal_connect(gtk_native_get_surface(GTK_NATIVE(window)), "layout",
+                   G_CALLBACK(&GlowWindow::OnSurfaceLayout), self);
+}
+
+// The server's word on the window's size: the change shown last is done once the size is the
+// monitor's in full screen, or anything else out of it.
+void GlowWindow::OnSurfaceLayout(GdkSurface*, int width, int height, gpointer self) {
+  RunGuarded("full screen", [&] {
+    auto* const window = static_cast<GlowWindow*>(self);
+    if (!window->m_ownUnconfirmed) {
+      return;
+    }
+    const bool monitorSized =
+        width == window->m_ownArea.width && height == window->m_ownArea.height;
+    if (monitorSized == (window->m_ownShown == OwnFullScreen::On)) {
+      window->m_ownUnconfirmed.Reset();
+      window->ShowOwnFullScreen();
+    }
+  });
+}
+
+gboolean GlowWindow::OnOwnFullScreenUnconfirmed(gpointer self) {
+  RunGuarded("full screen", [&] {
+    auto* const window = static_cast<GlowWindow*>(self);
+    // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
+    static_cast<void>(window->m_ownUnconfirmed.Release());
+    window->ShowOwnFullScreen();
+  });
+  return G_SOURCE_REMOVE;
+}
+
 void GlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, gpointer self) {
   RunGuarded("pointer", [&] {
     auto* const window = static_cast<GlowWindow*>(self);
@@ -205,7 +320,7 @@ void GlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, g
     window->m_lastPointerX = x;
     window->m_lastPointerY = y;
     window->ShowPointer();
-    if (gtk_window_is_fullscreen(window->m_window)) {
+    if (window->IsFullScreen()) {
       window->m_pointerTimer =
           SourceId(g_timeout_add(POINTER_IDLE_MS, &GlowWindow::OnPointerIdle, self));
     }
@@ -217,7 +332,7 @@ gboolean GlowWindow::OnPointerIdle(gpointer self) {
     auto* const window = static_cast<GlowWindow*>(self);
     // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
     static_cast<void>(window->m_pointerTimer.Release());
-    if (gtk_window_is_fullscreen(window->m_window)) {
+    if (window->IsFullScreen()) {
       gtk_widget_set_cursor_from_name(window->m_picture.Widget(), "none");
       window->m_pointerHidden = true;
     }

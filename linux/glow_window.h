@@ -34,8 +34,11 @@ class GlowWindow {
   // The "A required resource was unavailable." message, while it is shown.
   GtkWidget* ResourceErrorMessage() const { return m_resourceError; }
 
-  // Full screen on or off; the window follows once the window manager has done it.
+  // Full screen on or off; the window follows once the window manager has done it. Where no
+  // window manager grants full screen (an X server with none, as in a kiosk), the window covers
+  // the monitor itself, at once.
   void ToggleFullScreen();
+  bool IsFullScreen() const;
   // Esc: leaves full screen, or closes the window.
   void Escape();
 
@@ -55,12 +58,20 @@ class GlowWindow {
   void AddContextMenu();
   void WatchPointer();
   void FollowFullScreen();
+  void ShowFullScreenState(bool fullScreen);
+  void LeaveFullScreen();
+  void ShowOwnFullScreen();
+  bool EnterOwnFullScreen();
+  void LeaveOwnFullScreen();
   void ShowPointer();
 
   static void OnDestroy(GtkWidget* window, gpointer self);
   static void OnAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
   static void OnFullScreen(GSimpleAction* action, GVariant* parameter, gpointer self);
   static void OnFullScreenChanged(GObject* window, GParamSpec* property, gpointer self);
+  static void OnRealize(GtkWidget* window, gpointer self);
+  static void OnSurfaceLayout(GdkSurface* surface, int width, int height, gpointer self);
+  static gboolean OnOwnFullScreenUnconfirmed(gpointer self);
   static void OnPointerMoved(GtkEventControllerMotion* motion, double x, double y, gpointer self);
   static gboolean OnPointerIdle(gpointer self);
   static void OnResourceErrorGone(gpointer self, GObject* message);
@@ -77,6 +88,16 @@ class GlowWindow {
   double m_lastPointerX = -1;
   double m_lastPointerY = -1;
   GtkWidget* m_resourceError = nullptr;  // weak: cleared when the message goes
+  // Full screen made by the window itself, where no window manager grants it: what F11 asked
+  // for, and what the window shows or is becoming. A change of size asked of the server before
+  // it has confirmed the last one could be lost, so the next change waits for the confirmation
+  // (or, should none come, for the timer).
+  enum class OwnFullScreen { Off, On };
+  OwnFullScreen m_ownWanted = OwnFullScreen::Off;
+  OwnFullScreen m_ownShown = OwnFullScreen::Off;
+  GdkRectangle m_ownArea{};
+  SourceId m_ownUnconfirmed;
+  static constexpr guint OWN_FULL_SCREEN_CONFIRM_MS = 500;
 };
 
 }  // namespace gtk_shell

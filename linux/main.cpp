@@ -11,6 +11,7 @@
 #include "linux/glow_app.h"
 #include "linux/gtk_handle.h"
 #include "linux/software_rendering.h"
+#include "linux/x11_display.h"
 #include "product/product.h"
 
 namespace {
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   if (software) {
     g_debug("no GPU render node: drawing with GTK's software renderer");
   }
+  gtk_shell::ReportLostDisplay(gdk_display_get_default());
   const gtk_shell::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
   gtk_window_set_default_icon_name(product::APP_ID);
   gtk_shell::GlowApp app(started, command.startMode);

@@ -119,6 +119,12 @@ close_with_escape() {
   press "$1" Escape
   wait_exit_0 "$2"
 }
+# From full screen: the first Esc leaves it, the second closes the window.
+close_with_escape_twice() {
+  press "$1" Escape
+  wait_window_size "$1" "$windowed"
+  close_with_escape "$1" "$2"
+}
 
 # Resident memory of process $1 in KiB: "VmRSS ANON", from /proc/PID/status.
 resident_kib() {
@@ -193,6 +199,70 @@ case "$scenario" in
     done
     expect_animation "$win"
     close_with_escape "$win" "$pid"
+    ;;
+  full-screen-without-window-manager)
+    # No window manager (a kiosk started with xinit): nobody answers a request for full screen,
+    # so the window covers the monitor itself; F11 gives back the fixed window with its size
+    # hints, and any number of quick presses ends in the state their count says.
+    quorvel_args=(--fullscreen)
+    main_window
+    wait_window_size "$win" "$(screen_size)"
+    eval "$(geometry "$win")"
+    [ "$X,$Y" = 0,0 ] || fail "the full-screen window is at $X,$Y"
+    expect_full_screen_animation
+    press "$win" F11
+    deadline=$(($(now_ms) + TIMEOUT * 1000))
+    until [ "$(window_size "$win")" != "$(screen_size)" ]; do
+      [ "$(now_ms)" -lt "$deadline" ] || fail "F11 did not leave full screen"
+      sleep 0.05
+    done
+    windowed="$(window_size "$win")"
+    hints="$(xprop -id "$win" WM_NORMAL_HINTS)"
+    grep -q "minimum size: ${windowed/x/ by }" <<<"$hints" &&
+      grep -q "maximum size: ${windowed/x/ by }" <<<"$hints" ||
+      fail "the $windowed window's size hints do not fix its size: $hints"
+    expect_animation "$win"
+    for presses in 50 51; do
+      xdotool key --delay 5 --repeat "$presses" F11
+      expected="$windowed"
+      [ $((presses % 2)) -eq 0 ] || expected="$(screen_size)"
+      wait_window_size "$win" "$expected"
+      sleep 0.5
+      [ "$(window_size "$win")" = "$expected" ] || fail "$presses presses of F11 gave $(window_size "$win")"
+      note "$presses presses of F11: $expected"
+    done
+    close_with_escape_twice "$win" "$pid"
+    ;;
+  display-stopped)
+    # The X server stops answering: SIGTERM still ends the program at once, by the signal.
+    main_window
+    expect_animation "$win"
+    kill -STOP "$XVFB_PID"
+    sleep 0.5
+    started=$(now_ms)
+    kill -TERM "$pid"
+    (sleep 5 && kill -KILL "$pid" 2>/dev/null) &
+    watchdog=$!
+    status=0
+    wait "$pid" || status=$?
+    elapsed=$(($(now_ms) - started))
+    kill "$watchdog" 2>/dev/null || true
+    kill -CONT "$XVFB_PID"
+    [ "$status" -eq $((128 + 15)) ] || fail "status $status after SIGTERM"
+    [ "$elapsed" -lt 500 ] || fail "ended only $elapsed ms after SIGTERM"
+    note "died by SIGTERM $elapsed ms after it was sent, its server stopped"
+    ;;
+  display-killed)
+    # The X server goes away: one line that says so, and status 1.
+    main_window
+    expect_animation "$win"
+    kill -KILL "$XVFB_PID"
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 1 ] || fail "status $status after the server died"
+    [ "$(tail -n 1 "${logs[$pid]}")" = "quorvel: lost the connection to the X server" ] ||
+      fail "its last line: $(tail -n 1 "${logs[$pid]}")"
+    note "server killed: 'quorvel: lost the connection to the X server', status 1"
     ;;
   title-and-size)
     started=$(now_ms)
