@@ -61,12 +61,17 @@ enum class OptionRole { Setting, Help, Version };
 // What the command line asks the program to do.
 enum class Answer { Run, ShowHelp, ShowVersion };
 
+// The default a row's help ends with, "(default ...)", worked out when --help is laid out, so
+// that a default taken from the product's facts is not written down a second time.
+using DefaultText = std::string (*)();
+
 // A row as the parser and the usage layout read it, whatever the program's settings.
 struct OptionInfo {
   std::string_view name;       // with two dashes, "--seed"
   std::string_view valueName;  // empty for a flag, which takes no value
   std::string_view help;
   OptionRole role = OptionRole::Setting;
+  DefaultText shownDefault = nullptr;
 };
 
 // One option of a program whose settings are a `Settings`.
@@ -79,8 +84,9 @@ struct Option {
   std::string_view help;
   Handler apply = nullptr;  // gets the value (empty for a flag); throws UsageError when it is bad
   OptionRole role = OptionRole::Setting;
+  DefaultText shownDefault = nullptr;
 
-  constexpr OptionInfo Info() const { return {name, valueName, help, role}; }
+  constexpr OptionInfo Info() const { return {name, valueName, help, role, shownDefault}; }
 };
 
 // The rows every program ends its table with; the parser answers them itself.

@@ -51,6 +51,11 @@ std::string UsageText(const Usage& usage, const Syntax& syntax, std::span<const 
     text += synopsis;
     text.append(column - synopsis.size() + 2, ' ');
     text += row.help;
+    if (row.shownDefault != nullptr) {
+      text += " (default ";
+      text += row.shownDefault();
+      text += ')';
+    }
     text += '\n';
   }
   if (!usage.epilogue.empty()) {

@@ -22,12 +22,6 @@ constexpr std::array OPTIONS{
 constexpr cli::Syntax SYNTAX{cli::DashForms::TwoOnly, cli::Repeats::Applied,
                              cli::FollowingValue::NotAnOption, cli::Answers::AfterEveryArgument};
 
-constexpr cli::Usage USAGE{
-    "quorvel",
-    "Shows a window in which a glow animates: every 100 ms the picture is blurred by one pixel\n"
-    "in eight directions and a new random disc is dropped into it.\n",
-    ""};
-
 }  // namespace
 
 std::span<const cli::Option<ProgramCommand>> ProgramOptions() {
@@ -50,7 +44,11 @@ ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> argumen
 }
 
 std::string ProgramUsageText() {
-  return cli::UsageText(USAGE, SYNTAX, ProgramOptions());
+  const std::string summary = "Shows a window in which a glow animates: every " +
+                              std::to_string(product::FRAME_PERIOD_MS) +
+                              " ms the picture is blurred by one pixel\n"
+                              "in eight directions and a new random disc is dropped into it.\n";
+  return cli::UsageText({"quorvel", summary, ""}, SYNTAX, ProgramOptions());
 }
 
 std::string ProgramVersionText() {

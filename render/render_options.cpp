@@ -19,8 +19,8 @@ namespace {
 void ApplySize(RenderOptions& options, std::string_view value) {
   const std::optional<glow::Size> size = cli::ParseSize(value);
   if (!size) {
-    throw cli::UsageError("--size must be WxH in whole pixels, e.g. 768x348, got " +
-                          cli::QuotedText(value));
+    throw cli::UsageError("--size must be WxH in whole pixels, e.g. " +
+                          cli::SizeText(product::PICTURE_SIZE) + ", got " + cli::QuotedText(value));
   }
   if (size->IsEmpty()) {
     throw cli::UsageError("--size must be at least 1x1, got " + cli::QuotedText(value));
@@ -108,7 +108,11 @@ void ApplyQuality(RenderOptions& options, std::string_view value) {
 using Option = cli::Option<RenderOptions>;
 
 constexpr std::array OPTIONS{
-    Option{"--size", "WxH", "canvas size in pixels (default 768x348, the window's)", ApplySize},
+    Option{.name = "--size",
+           .valueName = "WxH",
+           .help = "canvas size in pixels",
+           .apply = ApplySize,
+           .shownDefault = [] { return cli::SizeText(product::PICTURE_SIZE) + ", the window's"; }},
     Option{"--seed", "N", "random seed, 0 to 4294967295 (default: the clock)", ApplySeed},
     Option{"--frames", "N", "frames to render, 1 to 999999 (default 1)", ApplyFrames},
     Option{"--output", "FILE", "PNG of the last frame (default quorvel.png)", ApplyOutput},
@@ -125,10 +129,11 @@ constexpr std::array OPTIONS{
            ApplyVideoCodec},
     Option{"--animation", "FILE", "also write every frame as an animated WebP, looping",
            ApplyAnimation},
-    Option{"--frame-rate", "N",
-           "frames a second of the video and animation, 1 to 120 "
-           "(default 10, the window's)",
-           ApplyFrameRate},
+    Option{.name = "--frame-rate",
+           .valueName = "N",
+           .help = "frames a second of the video and animation, 1 to 120",
+           .apply = ApplyFrameRate,
+           .shownDefault = [] { return std::to_string(DEFAULT_FRAME_RATE) + ", the window's"; }},
     Option{"--quality", "Q",
            "1 to 100: the video's constant quality (default 80); makes "
            "the animation lossy (default lossless)",
