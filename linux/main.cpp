@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/option_table.h"
+#include "cli/standard_streams.h"
 #include "linux/command_line.h"
 #include "linux/glow_app.h"
 #include "linux/gtk_handle.h"
@@ -49,6 +50,9 @@ gtk_shell::GObjectRef<GDBusConnection> ConnectSessionBus() {
 
 int main(int argc, char** argv) {
   const gint64 started = g_get_monotonic_time();
+  if (!cli::OpenClosedStandardStreams()) {
+    return EXIT_FAILURE;
+  }
   // Read before any display is opened, so that --help and --version answer anywhere.
   gtk_shell::ProgramCommand command;
   try {
@@ -59,12 +63,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (command.action == gtk_shell::ProgramAction::ShowHelp) {
-    std::fputs(gtk_shell::ProgramUsageText().c_str(), stdout);
-    return EXIT_SUCCESS;
+    return cli::WriteStandardOutput("quorvel", gtk_shell::ProgramUsageText()) ? EXIT_SUCCESS
+                                                                              : EXIT_FAILURE;
   }
   if (command.action == gtk_shell::ProgramAction::ShowVersion) {
-    std::fputs(gtk_shell::ProgramVersionText().c_str(), stdout);
-    return EXIT_SUCCESS;
+    return cli::WriteStandardOutput("quorvel", gtk_shell::ProgramVersionText()) ? EXIT_SUCCESS
+                                                                                : EXIT_FAILURE;
   }
 
   g_set_application_name(product::NAME);

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/standard_streams.h"
 #include "render/interrupt_watch.h"
 #include "render/render_command.h"
-#include "render/standard_streams.h"
 
 int main(int argc, char** argv) {
-  if (!render::OpenClosedStandardStreams()) {
+  if (!cli::OpenClosedStandardStreams()) {
     return render::EXIT_STATUS_FAILURE;
   }
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/option_table.h"
+#include "cli/standard_streams.h"
 #include "linux/saver/saver_error.h"
 #include "linux/saver/saver_loop.h"
 #include "linux/saver/saver_options.h"
@@ -20,17 +21,20 @@ int Fail(const char* message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!cli::OpenClosedStandardStreams()) {
+    return EXIT_FAILURE;
+  }
   saver::LetEndingSignalsEndTheProcess();
   try {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const saver::SaverCommand command = saver::ParseCommandLine(arguments);
     switch (command.action) {
       case saver::SaverAction::ShowHelp:
-        std::fputs(saver::UsageText().c_str(), stdout);
-        return EXIT_SUCCESS;
+        return cli::WriteStandardOutput(saver::PROGRAM_NAME, saver::UsageText()) ? EXIT_SUCCESS
+                                                                                 : EXIT_FAILURE;
       case saver::SaverAction::ShowVersion:
-        std::fputs(saver::VersionText().c_str(), stdout);
-        return EXIT_SUCCESS;
+        return cli::WriteStandardOutput(saver::PROGRAM_NAME, saver::VersionText()) ? EXIT_SUCCESS
+                                                                                   : EXIT_FAILURE;
       case saver::SaverAction::Run:
         return saver::RunSaver(command.options);
     }

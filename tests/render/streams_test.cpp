@@ -54,18 +54,35 @@ bool IsRoot() {
   return ::geteuid() == 0;
 }
 
-// A closed standard stream is pointed at /dev/null, so that no file the program opens takes its
-// number: the PNG stays a PNG and the log stays JSON.
+// A closed standard stream gets a stand-in that no file can take, so the PNG stays a PNG and the
+// log stays JSON; what was meant for a closed standard output is a failed write, as it is for
+// any careful tool, and the run ends before its work with no file left.
 TEST(Streams, ClosedStandardStreamsDoNotLeakIntoFiles) {
-  for (const std::string redirection : {">&-", "2>&-", "<&-", "<&- >&- 2>&-"}) {
-    SCOPED_TRACE(redirection);
+  struct Case {
+    std::string redirection;
+    int status;
+    std::string errorLine;  // empty: none expected
+  };
+  const Case cases[] = {
+      {"2>&-", 0, ""},
+      {"<&-", 0, ""},
+      {">&-", 2, "quorvel-render: cannot write to standard output: Bad file descriptor"},
+      {"<&- >&- 2>&-", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redirection);
     const auto work = FreshTestDir();
     const ProcessResult result =
-        RunWithRedirections(redirection,
+        RunWithRedirections(c.redirection,
                             {"--seed", "7", "--size", "32x16", "--frames", "3", "--output", "x.png",
                              "--spots-log", "x.jsonl"},
                             work);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.exitCode, c.status) << result.err;
+    EXPECT_EQ(result.err, c.errorLine.empty() ? "" : c.errorLine + "\n");
+    if (c.status != 0) {
+      EXPECT_EQ(FileNames(work), Names{});
+      continue;
+    }
     EXPECT_EQ(ReadPng(work / "x.png").size, (glow::Size{32, 16}));
     for (const std::string& line : Lines(ReadBytes(work / "x.jsonl"))) {
       EXPECT_TRUE(line.starts_with("{")) << line;

@@ -16,81 +16,85 @@
 
 #include "cli/option_table.h"
 #include "cli/quoted_text.h"
+#include "cli/standard_streams.h"
 #include "cli/text_parsing.h"
 #include "icons/icon_art.h"
 #include "icons/icon_files.h"
 
-namespace {
+    namespace {
 
-constexpr std::string_view PROGRAM_NAME = "quorvel-icons";
+  constexpr std::string_view PROGRAM_NAME = "quorvel-icons";
 
-struct Options {
-  std::optional<std::filesystem::path> ico;
-  std::optional<std::filesystem::path> pngDir;
-  std::vector<int> pngSizes{16, 22, 24, 32, 48, 64, 128, 256};
-  std::string pngName = "quorvel";
-};
+  struct Options {
+    std::optional<std::filesystem::path> ico;
+    std::optional<std::filesystem::path> pngDir;
+    std::vector<int> pngSizes{16, 22, 24, 32, 48, 64, 128, 256};
+    std::string pngName = "quorvel";
+  };
 
-std::vector<int> ParseSizes(std::string_view text) {
-  std::vector<int> sizes;
-  while (!text.empty()) {
-    const std::size_t comma = text.find(',');
-    const std::string_view item = text.substr(0, comma);
-    const std::optional<std::uint32_t> size = cli::ParseUnsigned32(item);
-    if (!size || *size < 1 || *size > 1024) {
-      throw cli::UsageError("--png-sizes must be sizes from 1 to 1024 separated by commas, got " +
-                            cli::QuotedText(item));
+  std::vector<int> ParseSizes(std::string_view text) {
+    std::vector<int> sizes;
+    while (!text.empty()) {
+      const std::size_t comma = text.find(',');
+      const std::string_view item = text.substr(0, comma);
+      const std::optional<std::uint32_t> size = cli::ParseUnsigned32(item);
+      if (!size || *size < 1 || *size > 1024) {
+        throw cli::UsageError("--png-sizes must be sizes from 1 to 1024 separated by commas, got " +
+                              cli::QuotedText(item));
+      }
+      sizes.push_back(static_cast<int>(*size));
+      text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     }
-    sizes.push_back(static_cast<int>(*size));
-    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    return sizes;
   }
-  return sizes;
-}
 
-using Option = cli::Option<Options>;
+  using Option = cli::Option<Options>;
 
-constexpr std::array OPTIONS{
-    Option{"--ico", "FILE", "write the Windows icon (48, 32, 16 px at 16, 256 and true colours)",
-           [](Options& o, std::string_view v) { o.ico = std::filesystem::path(v); }},
-    Option{"--png-dir", "DIR", "write PNGs in the hicolor layout DIR/NxN/apps/NAME.png",
-           [](Options& o, std::string_view v) { o.pngDir = std::filesystem::path(v); }},
-    Option{"--png-sizes", "LIST", "PNG sizes, comma-separated (default 16,22,24,32,48,64,128,256)",
-           [](Options& o, std::string_view v) { o.pngSizes = ParseSizes(v); }},
-    Option{"--png-name", "NAME", "PNG file name without extension (default quorvel)",
-           [](Options& o, std::string_view v) { o.pngName = std::string(v); }},
-    cli::HelpOption<Options>(),
-};
+  constexpr std::array OPTIONS{
+      Option{"--ico", "FILE", "write the Windows icon (48, 32, 16 px at 16, 256 and true colours)",
+             [](Options& o, std::string_view v) { o.ico = std::filesystem::path(v); }},
+      Option{"--png-dir", "DIR", "write PNGs in the hicolor layout DIR/NxN/apps/NAME.png",
+             [](Options& o, std::string_view v) { o.pngDir = std::filesystem::path(v); }},
+      Option{"--png-sizes", "LIST",
+             "PNG sizes, comma-separated (default 16,22,24,32,48,64,128,256)",
+             [](Options& o, std::string_view v) { o.pngSizes = ParseSizes(v); }},
+      Option{"--png-name", "NAME", "PNG file name without extension (default quorvel)",
+             [](Options& o, std::string_view v) { o.pngName = std::string(v); }},
+      cli::HelpOption<Options>(),
+  };
 
-// The renderer's rules: an option given twice, and a following option taken for a value, are
-// refused, not guessed at; but every argument is checked before --help is answered.
-constexpr cli::Syntax SYNTAX{cli::DashForms::TwoOnly, cli::Repeats::Refused,
-                             cli::FollowingValue::NotAnOption, cli::Answers::AfterEveryArgument};
+  // The renderer's rules: an option given twice, and a following option taken for a value, are
+  // refused, not guessed at; but every argument is checked before --help is answered.
+  constexpr cli::Syntax SYNTAX{cli::DashForms::TwoOnly, cli::Repeats::Refused,
+                               cli::FollowingValue::NotAnOption, cli::Answers::AfterEveryArgument};
 
-constexpr cli::Usage USAGE{PROGRAM_NAME,
-                           "Makes Quorvel's application icon files from its artwork.\n", ""};
+  constexpr cli::Usage USAGE{PROGRAM_NAME,
+                             "Makes Quorvel's application icon files from its artwork.\n", ""};
 
-std::string UsageText() {
-  return cli::UsageText(USAGE, SYNTAX, std::span<const Option>(OPTIONS));
-}
-
-// Whether to make the files (and which) or to show the help.
-cli::Answer Parse(std::span<const std::string_view> arguments, Options& options) {
-  const cli::Answer answer = cli::ParseOptions(arguments, SYNTAX, OPTIONS, options);
-  if (answer == cli::Answer::Run && !options.ico && !options.pngDir) {
-    throw cli::UsageError("nothing to do: give --ico FILE and/or --png-dir DIR");
+  std::string UsageText() {
+    return cli::UsageText(USAGE, SYNTAX, std::span<const Option>(OPTIONS));
   }
-  return answer;
-}
+
+  // Whether to make the files (and which) or to show the help.
+  cli::Answer Parse(std::span<const std::string_view> arguments, Options & options) {
+    const cli::Answer answer = cli::ParseOptions(arguments, SYNTAX, OPTIONS, options);
+    if (answer == cli::Answer::Run && !options.ico && !options.pngDir) {
+      throw cli::UsageError("nothing to do: give --ico FILE and/or --png-dir DIR");
+    }
+    return answer;
+  }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!cli::OpenClosedStandardStreams()) {
+    return 1;
+  }
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   Options options;
   try {
     if (Parse(arguments, options) == cli::Answer::ShowHelp) {
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
+      return cli::WriteStandardOutput(PROGRAM_NAME, UsageText()) ? 0 : 1;
     }
   } catch (const cli::UsageError& error) {
     std::fprintf(stderr, "%s\n", cli::RefusalLine(PROGRAM_NAME, error.what()).c_str());
