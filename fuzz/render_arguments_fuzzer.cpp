@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SplitOnNul({reinterpret_cast<const char*>(data), size});
   try {
     const render::Command command = render::ParseCommandLine(arguments);
-    if (command.action == render::CommandAction::Render) {
+    if (command.action == cli::Answer::Run) {
       CheckAccepted(command.options);
     }
   } catch (const cli::UsageError& error) {

@@ -30,16 +30,7 @@ std::span<const cli::Option<ProgramCommand>> ProgramOptions() {
 
 ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> arguments) {
   ProgramCommand command;
-  switch (cli::ParseOptions(arguments, SYNTAX, ProgramOptions(), command)) {
-    case cli::Answer::ShowHelp:
-      command.action = ProgramAction::ShowHelp;
-      break;
-    case cli::Answer::ShowVersion:
-      command.action = ProgramAction::ShowVersion;
-      break;
-    case cli::Answer::Run:
-      break;
-  }
+  command.action = cli::ParseOptions(arguments, SYNTAX, ProgramOptions(), command);
   return command;
 }
 

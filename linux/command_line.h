@@ -12,10 +12,8 @@
 
 namespace gtk_shell {
 
-enum class ProgramAction { Run, ShowHelp, ShowVersion };
-
 struct ProgramCommand {
-  ProgramAction action = ProgramAction::Run;
+  cli::Answer action = cli::Answer::Run;
   PictureMode startMode = PictureMode::Window;
 };
 

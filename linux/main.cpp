@@ -62,11 +62,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", cli::RefusalLine("quorvel", error.what()).c_str());
     return 2;
   }
-  if (command.action == gtk_shell::ProgramAction::ShowHelp) {
+  if (command.action == cli::Answer::ShowHelp) {
     return cli::WriteStandardOutput("quorvel", gtk_shell::ProgramUsageText()) ? EXIT_SUCCESS
                                                                               : EXIT_FAILURE;
   }
-  if (command.action == gtk_shell::ProgramAction::ShowVersion) {
+  if (command.action == cli::Answer::ShowVersion) {
     return cli::WriteStandardOutput("quorvel", gtk_shell::ProgramVersionText()) ? EXIT_SUCCESS
                                                                                 : EXIT_FAILURE;
   }

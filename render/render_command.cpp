@@ -300,13 +300,13 @@ int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& 
   try {
     const Command command = ParseCommandLine(arguments);
     switch (command.action) {
-      case CommandAction::ShowHelp:
+      case cli::Answer::ShowHelp:
         out << UsageText();
         break;
-      case CommandAction::ShowVersion:
+      case cli::Answer::ShowVersion:
         out << VersionText() << '\n';
         break;
-      case CommandAction::Render:
+      case cli::Answer::Run:
         Render(command.options, out, err, environment);
         break;
     }

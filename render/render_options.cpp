@@ -258,17 +258,10 @@ std::span<const cli::Option<RenderOptions>> OptionTable() {
 
 Command ParseCommandLine(std::span<const std::string_view> arguments) {
   Command command;
-  switch (cli::ParseOptions(arguments, SYNTAX, OptionTable(), command.options)) {
-    case cli::Answer::ShowHelp:
-      command.action = CommandAction::ShowHelp;
-      return command;
-    case cli::Answer::ShowVersion:
-      command.action = CommandAction::ShowVersion;
-      return command;
-    case cli::Answer::Run:
-      break;
+  command.action = cli::ParseOptions(arguments, SYNTAX, OptionTable(), command.options);
+  if (command.action == cli::Answer::Run) {
+    CheckCombination(command.options);
   }
-  CheckCombination(command.options);
   return command;
 }
 

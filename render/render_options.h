@@ -44,10 +44,8 @@ struct RenderOptions {
   std::optional<int> quality;              // none: the video's default, a lossless animation
 };
 
-enum class CommandAction { Render, ShowHelp, ShowVersion };
-
 struct Command {
-  CommandAction action = CommandAction::Render;
+  cli::Answer action = cli::Answer::Run;
   RenderOptions options;
 };
 

@@ -29,13 +29,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const saver::SaverCommand command = saver::ParseCommandLine(arguments);
     switch (command.action) {
-      case saver::SaverAction::ShowHelp:
+      case cli::Answer::ShowHelp:
         return cli::WriteStandardOutput(saver::PROGRAM_NAME, saver::UsageText()) ? EXIT_SUCCESS
                                                                                  : EXIT_FAILURE;
-      case saver::SaverAction::ShowVersion:
+      case cli::Answer::ShowVersion:
         return cli::WriteStandardOutput(saver::PROGRAM_NAME, saver::VersionText()) ? EXIT_SUCCESS
                                                                                    : EXIT_FAILURE;
-      case saver::SaverAction::Run:
+      case cli::Answer::Run:
         return saver::RunSaver(command.options);
     }
   } catch (const cli::UsageError& error) {

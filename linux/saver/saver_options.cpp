@@ -101,16 +101,7 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
 
 SaverCommand ParseCommandLine(std::span<const std::string_view> arguments) {
   SaverCommand command;
-  switch (cli::ParseOptions(arguments, SYNTAX, OptionTable(), command.options)) {
-    case cli::Answer::ShowHelp:
-      command.action = SaverAction::ShowHelp;
-      break;
-    case cli::Answer::ShowVersion:
-      command.action = SaverAction::ShowVersion;
-      break;
-    case cli::Answer::Run:
-      break;
-  }
+  command.action = cli::ParseOptions(arguments, SYNTAX, OptionTable(), command.options);
   return command;
 }
 

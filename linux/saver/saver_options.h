@@ -35,10 +35,8 @@ struct SaverOptions {
   FpsDisplay fps = FpsDisplay::Hidden;
 };
 
-enum class SaverAction { Run, ShowHelp, ShowVersion };
-
 struct SaverCommand {
-  SaverAction action = SaverAction::Run;
+  cli::Answer action = cli::Answer::Run;
   SaverOptions options;
 };
 

@@ -28,7 +28,7 @@ ProgramCommand ParseProgram(std::vector<std::string_view> arguments) {
 }
 
 TEST(CommandLine, NoArgumentsRunInAWindowAndFullscreenStartsInFullScreen) {
-  EXPECT_EQ(ParseProgram({}).action, ProgramAction::Run);
+  EXPECT_EQ(ParseProgram({}).action, cli::Answer::Run);
   EXPECT_EQ(ParseProgram({}).startMode, PictureMode::Window);
   EXPECT_EQ(ParseProgram({"--fullscreen"}).startMode, PictureMode::FullScreen);
   EXPECT_EQ(ParseProgram({"--fullscreen", "--fullscreen"}).startMode, PictureMode::FullScreen);
@@ -36,11 +36,11 @@ TEST(CommandLine, NoArgumentsRunInAWindowAndFullscreenStartsInFullScreen) {
 
 // Every argument is checked first, so a mistake is never hidden behind --help or --version.
 TEST(CommandLine, HelpOutranksVersionAfterEveryArgumentIsChecked) {
-  EXPECT_EQ(ParseProgram({"--help"}).action, ProgramAction::ShowHelp);
-  EXPECT_EQ(ParseProgram({"--version"}).action, ProgramAction::ShowVersion);
-  EXPECT_EQ(ParseProgram({"--version", "--help"}).action, ProgramAction::ShowHelp);
-  EXPECT_EQ(ParseProgram({"--help", "--version", "--help"}).action, ProgramAction::ShowHelp);
-  EXPECT_EQ(ParseProgram({"--fullscreen", "--version"}).action, ProgramAction::ShowVersion);
+  EXPECT_EQ(ParseProgram({"--help"}).action, cli::Answer::ShowHelp);
+  EXPECT_EQ(ParseProgram({"--version"}).action, cli::Answer::ShowVersion);
+  EXPECT_EQ(ParseProgram({"--version", "--help"}).action, cli::Answer::ShowHelp);
+  EXPECT_EQ(ParseProgram({"--help", "--version", "--help"}).action, cli::Answer::ShowHelp);
+  EXPECT_EQ(ParseProgram({"--fullscreen", "--version"}).action, cli::Answer::ShowVersion);
   EXPECT_THROW(ParseProgram({"--help", "--nonsense"}), cli::UsageError);
 }
 

@@ -141,6 +141,13 @@ wait_window_size() {
     sleep 0.05
   done
 }
+wait_out_of_full_screen() {
+  local deadline=$(($(now_ms) + TIMEOUT * 1000))
+  until [ "$(window_size "$1")" != "$(screen_size)" ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "F11 did not leave full screen"
+    sleep 0.05
+  done
+}
 # The whole screen shows a live picture: it changes, and its four corners, far outside the
 # 768x348 window, light up as discs land there.
 expect_full_screen_animation() {
@@ -192,11 +199,7 @@ case "$scenario" in
     wait_window_size "$win" "$(screen_size)"
     expect_full_screen_animation
     press "$win" F11
-    deadline=$(($(now_ms) + TIMEOUT * 1000))
-    until [ "$(window_size "$win")" != "$(screen_size)" ]; do
-      [ "$(now_ms)" -lt "$deadline" ] || fail "F11 did not leave full screen"
-      sleep 0.05
-    done
+    wait_out_of_full_screen "$win"
     expect_animation "$win"
     close_with_escape "$win" "$pid"
     ;;
@@ -211,11 +214,7 @@ case "$scenario" in
     [ "$X,$Y" = 0,0 ] || fail "the full-screen window is at $X,$Y"
     expect_full_screen_animation
     press "$win" F11
-    deadline=$(($(now_ms) + TIMEOUT * 1000))
-    until [ "$(window_size "$win")" != "$(screen_size)" ]; do
-      [ "$(now_ms)" -lt "$deadline" ] || fail "F11 did not leave full screen"
-      sleep 0.05
-    done
+    wait_out_of_full_screen "$win"
     windowed="$(window_size "$win")"
     hints="$(xprop -id "$win" WM_NORMAL_HINTS)"
     grep -q "minimum size: ${windowed/x/ by }" <<<"$hints" &&

@@ -199,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                           c.options.seed = 12345u;
                         })},
         GoodCommandLine{{"--frames", "3", "--version"}, Expect([](Command& c) {
-                          c.action = CommandAction::ShowVersion;
+                          c.action = cli::Answer::ShowVersion;
                           c.options.frames = 3;
                         })},
         // --help ends the parse, so whatever follows it is not looked at.
         GoodCommandLine{{"--help", "--bogus"},
-                        Expect([](Command& c) { c.action = CommandAction::ShowHelp; })}),
+                        Expect([](Command& c) { c.action = cli::Answer::ShowHelp; })}),
     [](const testing::TestParamInfo<GoodCommandLine>& param) {
       return CaseName(param.index, param.param.arguments);
     });

@@ -18,7 +18,7 @@ SaverCommand Parse(std::vector<std::string_view> arguments) {
 
 TEST(SaverOptions, DefaultsAreAWindowOfItsOwnAtTenFramesASecond) {
   const SaverCommand command = Parse({});
-  EXPECT_EQ(command.action, SaverAction::Run);
+  EXPECT_EQ(command.action, cli::Answer::Run);
   EXPECT_EQ(command.options.window, WindowChoice::OwnWindow);
   EXPECT_EQ(command.options.delayMicroseconds, 100000u);
   EXPECT_FALSE(command.options.seed.has_value());
@@ -51,8 +51,8 @@ TEST(SaverOptions, WindowIdsAreDecimalOrHexadecimalAndTheLastWindowChoiceWins) {
 }
 
 TEST(SaverOptions, EveryArgumentIsCheckedBeforeHelpOrVersion) {
-  EXPECT_EQ(Parse({"--delay", "5", "--version"}).action, SaverAction::ShowVersion);
-  EXPECT_EQ(Parse({"--version", "--help"}).action, SaverAction::ShowHelp);
+  EXPECT_EQ(Parse({"--delay", "5", "--version"}).action, cli::Answer::ShowVersion);
+  EXPECT_EQ(Parse({"--version", "--help"}).action, cli::Answer::ShowHelp);
   EXPECT_THROW(Parse({"--version", "--delay", "x"}), cli::UsageError);
   EXPECT_THROW(Parse({"--help", "--nonsense"}), cli::UsageError);
 }
@@ -119,7 +119,7 @@ TEST(SaverOptions, RefusalsSayWhatWasWrong) {
 TEST(SaverOptions, AnOptionGivenTwiceCountsTheLastTime) {
   EXPECT_EQ(Parse({"--seed", "1", "-seed=2"}).options.seed, 2u);
   EXPECT_EQ(Parse({"--fps", "-fps"}).options.fps, FpsDisplay::Shown);
-  EXPECT_EQ(Parse({"--help", "-help"}).action, SaverAction::ShowHelp);
+  EXPECT_EQ(Parse({"--help", "-help"}).action, cli::Answer::ShowHelp);
 }
 
 TEST(SaverOptions, HelpListsEveryOptionOfTheTable) {
