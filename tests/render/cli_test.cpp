@@ -20,6 +20,7 @@
 namespace render {
 namespace {
 
+using render_test::ExpectOneLineFailure;
 using render_test::FileNames;
 using render_test::FreshTestDir;
 using render_test::Lines;
@@ -28,15 +29,6 @@ using render_test::ReadBytes;
 using render_test::RunRenderer;
 using render_test::WriteBytes;
 using Names = std::set<std::string>;
-
-// Exit status 2 and exactly one line on stderr, in the program's voice.
-void ExpectOneLineFailure(const ProcessResult& result, const std::string& complaint) {
-  EXPECT_EQ(result.exitCode, 2);
-  const std::vector<std::string> lines = Lines(result.err);
-  ASSERT_EQ(lines.size(), 1u) << result.err;
-  EXPECT_TRUE(lines[0].starts_with("quorvel-render: ")) << lines[0];
-  EXPECT_NE(lines[0].find(complaint), std::string::npos) << lines[0];
-}
 
 std::uint32_t PrintedSeed(const std::string& out) {
   std::smatch match;

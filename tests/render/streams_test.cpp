@@ -23,6 +23,7 @@ namespace render {
 namespace {
 
 namespace fs = std::filesystem;
+using render_test::ExpectOneLineFailure;
 using render_test::FileNames;
 using render_test::FreshTestDir;
 using render_test::Lines;
@@ -40,14 +41,6 @@ ProcessResult RunWithRedirections(const std::string& redirections,
                                 RendererPath().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return RunProcess(argv, work);
-}
-
-void ExpectOneLine(const ProcessResult& result, const std::string& text) {
-  EXPECT_EQ(result.exitCode, 2);
-  const std::vector<std::string> lines = Lines(result.err);
-  ASSERT_EQ(lines.size(), 1u) << result.err;
-  EXPECT_TRUE(lines[0].starts_with("quorvel-render: ")) << lines[0];
-  EXPECT_NE(lines[0].find(text), std::string::npos) << lines[0];
 }
 
 bool IsRoot() {
@@ -215,7 +208,8 @@ TEST(Streams, PipedInputIsBoundedLikeAFile) {
       {"/bin/sh", "-c", "ulimit -v 1000000 && cat \"$1\" | exec \"$0\" --input /dev/stdin",
        RendererPath().string(), header.string()},
       work);
-  ExpectOneLine(result, "the file is too short for the 65535x16384 picture its header announces");
+  ExpectOneLineFailure(result,
+                       "the file is too short for the 65535x16384 picture its header announces");
   EXPECT_EQ(FileNames(work), Names{});
 }
 
@@ -246,7 +240,7 @@ TEST(Streams, ReadOnlyFileIsRefusedAsCpRefusesIt) {
   const ProcessResult cpResult = RunProcess(cp, work);
   const ProcessResult ours = RunProcess(renderer, work);
   ASSERT_NE(cpResult.exitCode, 0) << "cp wrote a read-only file: " << cpResult.err;
-  ExpectOneLine(ours, "cannot write 'by-renderer': Permission denied");
+  ExpectOneLineFailure(ours, "cannot write 'by-renderer': Permission denied");
   EXPECT_EQ(ReadBytes(work / "by-renderer"), "kept");
 }
 

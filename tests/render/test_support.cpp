@@ -176,6 +176,14 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& w
   return ChildProcess(argv, workDir, errorStream).Wait();
 }
 
+void ExpectOneLineFailure(const ProcessResult& result, const std::string& complaint) {
+  EXPECT_EQ(result.exitCode, 2);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_TRUE(lines[0].starts_with("quorvel-render: ")) << lines[0];
+  EXPECT_NE(lines[0].find(complaint), std::string::npos) << lines[0];
+}
+
 fs::path RendererPath() {
   return QUORVEL_RENDER_EXE;
 }

@@ -51,6 +51,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& w
                          ErrorStream errorStream = ErrorStream::Captured);
 
 fs::path RendererPath();
+// Exit status 2 and exactly one line on stderr, in the renderer's voice, that says `complaint`.
+void ExpectOneLineFailure(const ProcessResult& result, const std::string& complaint);
 ProcessResult RunRenderer(const std::vector<std::string>& arguments, const fs::path& workDir,
                           ErrorStream errorStream = ErrorStream::Captured);
 
