@@ -429,7 +429,30 @@ void GlowWindow::OnDestroy(GtkWidget*, gpointer self) {
 }
 
 void GlowWindow::OnAbout(GSimpleAction*, GVariant*, gpointer self) {
-  RunGuarded("about", [&] { AboutDialog::Show(static_cast<GlowWindow*>(self)->m_window); });
+  RunGuarded("about", [&] {
+    auto* const window = static_cast<GlowWindow*>(self);
+    // The menu that chose the item closes first, and the main window tells assistive
+    // technologies where its focus went back (on its next frames) before the About box opens:
+    // the last focus a screen reader hears is then the box's button.
+    gtk_popover_popdown(GTK_POPOVER(window->m_contextMenu));
+    gtk_menu_button_popdown(GTK_MENU_BUTTON(window->m_menuButton));
+    if (window->m_aboutTicks >= 0) {
+      return;  // already on its way
+    }
+    window->m_aboutTicks = 0;
+    gtk_widget_add_tick_callback(GTK_WIDGET(window->m_window), &GlowWindow::OnAboutTick, self,
+                                 nullptr);
+  });
+}
+
+gboolean GlowWindow::OnAboutTick(GtkWidget* widget, GdkFrameClock*, gpointer self) {
+  auto* const window = static_cast<GlowWindow*>(self);
+  if (++window->m_aboutTicks < ABOUT_AFTER_FRAMES) {
+    return G_SOURCE_CONTINUE;
+  }
+  window->m_aboutTicks = -1;
+  RunGuarded("about", [&] { AboutDialog::Show(GTK_WINDOW(widget)); });
+  return G_SOURCE_REMOVE;
 }
 
 void GlowWindow::OnPictureClicked(GtkGestureClick*, int, double x, double y, gpointer self) {

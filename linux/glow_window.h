@@ -84,6 +84,7 @@ class GlowWindow {
 
   static void OnDestroy(GtkWidget* window, gpointer self);
   static void OnAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
+  static gboolean OnAboutTick(GtkWidget* window, GdkFrameClock* clock, gpointer self);
   static void OnFullScreen(GSimpleAction* action, GVariant* parameter, gpointer self);
   static void OnPause(GSimpleAction* action, GVariant* parameter, gpointer self);
   static void OnFullScreenChanged(GObject* window, GParamSpec* property, gpointer self);
@@ -106,6 +107,8 @@ class GlowWindow {
   double m_lastPointerX = -1;
   double m_lastPointerY = -1;
   GtkWidget* m_resourceError = nullptr;  // weak: cleared when the message goes
+  int m_aboutTicks = -1;                 // frames since the About item was chosen; -1 when none was
+  static constexpr int ABOUT_AFTER_FRAMES = 3;
   // Full screen made by the window itself, where no window manager grants it: what F11 asked
   // for, and what the window shows or is becoming. A change of size asked of the server before
   // it has confirmed the last one could be lost, so the next change waits for the confirmation

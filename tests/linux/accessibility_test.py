@@ -169,8 +169,10 @@ def scenario_tree(pid, main):
         return
     check(role(about) == "dialog", f"the About box is a dialog (it is a {role(about)})")
     wait_for("focus event", lambda: focus.since(start, "push button", OK), timeout=5)
-    check(bool(focus.since(start, "push button", OK)),
-          f"a focus event reaches {OK!r} (events: {focus.seen[start:]})")
+    spin(1)
+    # A screen reader says what was focused last: the button, not the main window's widgets.
+    check(focus.seen[start:] != [] and focus.seen[-1] == ("push button", OK),
+          f"the last focus event is on {OK!r} (events: {focus.seen[start:]})")
 
 
 def scenario_menu_keys(pid, main):
