@@ -10,6 +10,13 @@ void OnOkClicked(GtkButton*, gpointer window) {
   gtk_window_close(GTK_WINDOW(window));
 }
 
+// The focus moves to "确定" once the box is on screen: a focus set before that reaches no
+// screen reader, which would then announce nothing.
+void FocusWhenMapped(GtkWidget* window, gpointer ok) {
+  gtk_widget_grab_focus(GTK_WIDGET(ok));
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&FocusWhenMapped), ok);
+}
+
 GtkWidget* MakeLabel(const char* text) {
   GtkWidget* const label = gtk_label_new(text);  // plain text: no mnemonic, no markup
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
@@ -19,7 +26,9 @@ GtkWidget* MakeLabel(const char* text) {
 }  // namespace
 
 GtkWidget* AboutDialog::Show(GtkWindow* owner) {
-  GtkWidget* const window = gtk_window_new();
+  // A dialog to assistive technologies, announced with its title.
+  GtkWidget* const window = GTK_WIDGET(
+      g_object_new(GTK_TYPE_WINDOW, "accessible-role", GTK_ACCESSIBLE_ROLE_DIALOG, nullptr));
   GtkWindow* const about = GTK_WINDOW(window);
   gtk_window_set_title(about, product::text::ABOUT_TITLE);
   gtk_window_set_modal(about, TRUE);
@@ -59,7 +68,7 @@ GtkWidget* AboutDialog::Show(GtkWindow* owner) {
 
   // "确定" is the default button and has the focus, so Enter presses it.
   gtk_window_set_default_widget(about, ok);
-  gtk_window_set_focus(about, ok);
+  g_signal_connect_after(window, "map", G_CALLBACK(FocusWhenMapped), ok);
 
   GtkEventController* const keys = gtk_shortcut_controller_new();
   AddKey(GTK_SHORTCUT_CONTROLLER(keys), GDK_KEY_Escape, &CloseWindowOnKey);

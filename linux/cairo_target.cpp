@@ -24,9 +24,22 @@ void CairoTarget::Present(glow::ConstSurfaceView canvas) {
   }
   cairo_surface_mark_dirty(image.Get());
   cairo_surface_set_device_scale(image.Get(), m_scale, m_scale);
-  cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(m_cr, image.Get(), 0, 0);
-  cairo_paint(m_cr);
+  if (m_cr != nullptr) {
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(m_cr, image.Get(), 0, 0);
+    cairo_paint(m_cr);
+  }
+  m_image = std::move(image);
+}
+
+void PaintImage(cairo_t* cr, cairo_surface_t* image) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  if (image != nullptr) {
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+  }
 }
 
 }  // namespace gtk_shell

@@ -5,8 +5,27 @@
 
 namespace gtk_shell {
 
+namespace {
+
+// A ring inside the picture while it has the keyboard's focus, so that the keyboard's user sees
+// where Space, Enter and the menu keys go. It is drawn over what is shown, never into the canvas,
+// so the frames are untouched.
+constexpr double FOCUS_RING_WIDTH = 2;
+
+void DrawFocusRing(cairo_t* cr, glow::Size area) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_rgb(cr, 0x35 / 255.0, 0x84 / 255.0, 0xe4 / 255.0);
+  cairo_set_line_width(cr, FOCUS_RING_WIDTH);
+  cairo_rectangle(cr, FOCUS_RING_WIDTH / 2, FOCUS_RING_WIDTH / 2, area.width - FOCUS_RING_WIDTH,
+                  area.height - FOCUS_RING_WIDTH);
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
 GlowPicture::GlowPicture(gint64 started, glow::AllocateFn allocate)
-    : m_area(GObjectRef<GtkWidget>::Hold(gtk_drawing_area_new())),
+    : m_area(GObjectRef<GtkWidget>::Hold(GTK_WIDGET(g_object_new(
+          GTK_TYPE_DRAWING_AREA, "accessible-role", GTK_ACCESSIBLE_ROLE_IMG, nullptr)))),
       m_cycle(allocate),
       m_started(started) {
   GtkDrawingArea* const area = GTK_DRAWING_AREA(m_area.Get());
@@ -14,6 +33,11 @@ GlowPicture::GlowPicture(gint64 started, glow::AllocateFn allocate)
   // The picture holds the keyboard focus, so Enter and Esc reach the window, as in a dialog
   // without controls.
   gtk_widget_set_focusable(m_area.Get(), TRUE);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(area), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 product::text::PICTURE_NAME, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                                 product::text::PICTURE_DESCRIPTION, -1);
+  g_signal_connect(m_area.Get(), "state-flags-changed",
+                   G_CALLBACK(&GlowPicture::OnStateFlagsChanged), this);
   gtk_drawing_area_set_draw_func(area, &GlowPicture::OnDraw, this, nullptr);
 }
 
@@ -28,8 +52,30 @@ bool GlowPicture::Start(std::uint32_t seed) {
               product::PICTURE_SIZE.height);
     return false;
   }
-  m_timer = SourceId(g_timeout_add(product::FRAME_PERIOD_MS, &GlowPicture::OnTick, this));
+  SetPaused(m_paused);
   return true;
+}
+
+void GlowPicture::RenderAhead(int frames) {
+  CairoTarget target(nullptr, m_cycle.CanvasSize(), 1);
+  for (int frame = 0; frame < frames; ++frame) {
+    if (!m_cycle.RunFrame(target).ran) {
+      return;
+    }
+    ++m_framesDrawn;
+  }
+  if (CairoSurfaceRef image = target.TakeImage()) {
+    m_shown = std::move(image);
+  }
+  gtk_widget_queue_draw(m_area.Get());
+}
+
+void GlowPicture::SetPaused(bool paused) {
+  m_paused = paused;
+  m_timer.Reset();
+  if (!paused && m_cycle.IsInitialised()) {
+    m_timer = SourceId(g_timeout_add(product::FRAME_PERIOD_MS, &GlowPicture::OnTick, this));
+  }
 }
 
 void GlowPicture::SetMode(PictureMode mode) {
@@ -63,6 +109,13 @@ void GlowPicture::OnDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gp
   RunGuarded("draw", [&] { static_cast<GlowPicture*>(self)->DrawFrame(cr, {width, height}); });
 }
 
+void GlowPicture::OnStateFlagsChanged(GtkWidget* area, GtkStateFlags, gpointer self) {
+  // Playing, the next frame shows the ring; paused, the picture is drawn again, without a frame.
+  if (static_cast<GlowPicture*>(self)->m_paused) {
+    gtk_widget_queue_draw(area);
+  }
+}
+
 gboolean GlowPicture::OnTick(gpointer self) {
   // No erase and no frame here: the draw that follows runs the frame.
   gtk_widget_queue_draw(static_cast<GlowPicture*>(self)->m_area.Get());
@@ -70,6 +123,18 @@ gboolean GlowPicture::OnTick(gpointer self) {
 }
 
 void GlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
+  // Paused, a draw runs no frame: it shows the last one again.
+  if (m_paused) {
+    PaintImage(cr, m_shown.Get());
+  } else {
+    RunFrame(cr, area);
+  }
+  if (gtk_widget_has_visible_focus(m_area.Get())) {
+    DrawFocusRing(cr, area);
+  }
+}
+
+void GlowPicture::RunFrame(cairo_t* cr, glow::Size area) {
   // A size whose surfaces cannot be had is tried again on the next frame; until then the
   // picture goes on at the old size.
   const glow::Size canvasSize = CanvasSizeFor(area);
@@ -77,6 +142,9 @@ void GlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
   CairoTarget target(cr, canvasSize, DeviceScale());
   if (!m_cycle.RunFrame(target).ran) {
     return;
+  }
+  if (CairoSurfaceRef image = target.TakeImage()) {
+    m_shown = std::move(image);
   }
   if (++m_framesDrawn == 1) {
     g_debug("first frame presented %.1f ms after start",

@@ -33,17 +33,28 @@ class GlowPicture {
   // Returns false, drawing nothing, when the surfaces cannot be made.
   bool Start(std::uint32_t seed);
 
+  // Runs `frames` frames at once without showing them, so that the first picture shown is
+  // frame `frames` of the seed's animation rather than its black start.
+  void RenderAhead(int frames);
+
+  // Stops and restarts the frame timer; the picture stays as it was shown.
+  void SetPaused(bool paused);
+  bool IsPaused() const { return m_paused; }
+
   // The canvas follows the mode from the next frame on; the picture goes on, centred.
   void SetMode(PictureMode mode);
   PictureMode Mode() const { return m_mode; }
 
+  // Frames the cycle has run, those rendered ahead included.
   std::uint64_t FramesDrawn() const { return m_framesDrawn; }
   const glow::FrameCycle& Cycle() const { return m_cycle; }
 
  private:
   static void OnDraw(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer self);
   static gboolean OnTick(gpointer self);
+  static void OnStateFlagsChanged(GtkWidget* area, GtkStateFlags previous, gpointer self);
   void DrawFrame(cairo_t* cr, glow::Size area);
+  void RunFrame(cairo_t* cr, glow::Size area);
   // Device pixels per logical one: the display's scale in full screen, 1 in the fixed window.
   int DeviceScale() const;
   // The size the canvas should have for a draw of `area` (logical pixels).
@@ -52,6 +63,8 @@ class GlowPicture {
   GObjectRef<GtkWidget> m_area;
   glow::FrameCycle m_cycle;
   SourceId m_timer;
+  CairoSurfaceRef m_shown;  // the last frame's picture, shown again while paused
+  bool m_paused = false;
   gint64 m_started;
   std::uint64_t m_framesDrawn = 0;
   PictureMode m_mode = PictureMode::Window;

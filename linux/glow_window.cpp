@@ -35,6 +35,14 @@ void FrameNothingInFullScreen(GtkWidget* window) {
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+bool AnimationsEnabled(GtkWidget* widget) {
+  gboolean enabled = TRUE;
+  g_object_get(gtk_widget_get_settings(widget), "gtk-enable-animations", &enabled, nullptr);
+  return enabled != FALSE;
+}
+
+constexpr int PAUSE_ITEM = 0;  // the menu's first item: "暂停(_P)" or "播放(_P)"
+
 }  // namespace
 
 GlowWindow* GlowWindow::Create(GtkApplication* app, gint64 started, PictureMode startMode,
@@ -43,12 +51,19 @@ GlowWindow* GlowWindow::Create(GtkApplication* app, gint64 started, PictureMode 
   if (startMode == PictureMode::FullScreen) {
     self->ToggleFullScreen();
   }
+  // A desktop that asks for reduced motion gets a still picture until it asks to play.
+  if (!AnimationsEnabled(GTK_WIDGET(self->m_window))) {
+    self->m_picture.SetPaused(true);
+    self->ShowPauseState();
+  }
   gtk_window_present(self->m_window);
   // The frame cycle starts once the window is set up, as at the end of OnInitDialog. Without
   // its surfaces the window says so, as the Windows program does, instead of staying blank.
   if (!self->m_picture.Start(glow::SeedFromClock())) {
     self->m_resourceError = ShowResourceErrorMessage(self->m_window);
     g_object_weak_ref(G_OBJECT(self->m_resourceError), &GlowWindow::OnResourceErrorGone, self);
+  } else if (self->IsPaused()) {
+    self->m_picture.RenderAhead(STILL_FRAME);
   }
   return self;
 }
@@ -67,6 +82,7 @@ GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn all
   gtk_window_set_focus(m_window, m_picture.Widget());
 
   const auto menu = GObjectRef<GMenu>::Adopt(g_menu_new());
+  g_menu_append(menu.Get(), "", "win.pause");  // labelled by ShowPauseState
   const std::string fullScreenLabel = GtkMnemonicFromWindows(product::text::MENU_FULLSCREEN);
   g_menu_append(menu.Get(), fullScreenLabel.c_str(), "win.fullscreen");
   const std::string label = GtkMnemonicFromWindows(product::text::MENU_ABOUT);
@@ -78,6 +94,7 @@ GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn all
   AddShortcuts();
   AddContextMenu();
   WatchPointer();
+  ShowPauseState();
 
   g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, this);
   g_signal_connect(m_window, "destroy", G_CALLBACK(&GlowWindow::OnDestroy), this);
@@ -110,7 +127,13 @@ void GlowWindow::BuildTitleBar() {
   gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(m_menuButton), m_menu.Get());
   gtk_menu_button_set_primary(GTK_MENU_BUTTON(m_menuButton), TRUE);  // F10 opens it
   gtk_widget_set_focus_on_click(m_menuButton, FALSE);
-  gtk_widget_set_tooltip_text(m_menuButton, "菜单");
+  // Named by its purpose: a screen reader says this, and the icon says nothing.
+  gtk_widget_set_tooltip_text(m_menuButton, product::text::MENU_BUTTON);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(m_menuButton), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 product::text::MENU_BUTTON, -1);
+  gtk_accessible_update_property(
+      GTK_ACCESSIBLE(gtk_menu_button_get_popover(GTK_MENU_BUTTON(m_menuButton))),
+      GTK_ACCESSIBLE_PROPERTY_LABEL, product::text::MENU_BUTTON, -1);
   gtk_header_bar_pack_end(GTK_HEADER_BAR(header), m_menuButton);
   gtk_window_set_titlebar(m_window, header);
 }
@@ -123,6 +146,9 @@ void GlowWindow::AddActions() {
       GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("fullscreen", nullptr));
   g_signal_connect(fullScreen.Get(), "activate", G_CALLBACK(&GlowWindow::OnFullScreen), this);
   g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(fullScreen.Get()));
+  const auto pause = GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("pause", nullptr));
+  g_signal_connect(pause.Get(), "activate", G_CALLBACK(&GlowWindow::OnPause), this);
+  g_action_map_add_action(G_ACTION_MAP(m_window), G_ACTION(pause.Get()));
 }
 
 void GlowWindow::AddShortcuts() {
@@ -133,12 +159,62 @@ void GlowWindow::AddShortcuts() {
   AddKey(shortcuts, GDK_KEY_Return, &CloseWindowOnKey);
   AddKey(shortcuts, GDK_KEY_KP_Enter, &CloseWindowOnKey);
   AddKey(shortcuts, GDK_KEY_F1, &OpenHelpOnKey);
+  // Space reaches the window when the picture has the focus; a focused button keeps its own.
+  AddKey(shortcuts, GDK_KEY_space, &TogglePauseOnKey);
   gtk_widget_add_controller(GTK_WIDGET(m_window), keys);
+
+  // The menu keys act before any widget, as the header bar's F10 would, and in full screen
+  // where the header bar is hidden.
+  GtkEventController* const menuKeys = gtk_shortcut_controller_new();
+  gtk_event_controller_set_propagation_phase(menuKeys, GTK_PHASE_CAPTURE);
+  GtkShortcutController* const menuShortcuts = GTK_SHORTCUT_CONTROLLER(menuKeys);
+  AddKey(menuShortcuts, GDK_KEY_F10, &OpenContextMenuOnKey, GDK_SHIFT_MASK);
+  AddKey(menuShortcuts, GDK_KEY_Menu, &OpenContextMenuOnKey);
+  AddKey(menuShortcuts, GDK_KEY_F10, &OpenMenuOnKey);
+  gtk_widget_add_controller(GTK_WIDGET(m_window), menuKeys);
+}
+
+void GlowWindow::TogglePause() {
+  m_picture.SetPaused(!m_picture.IsPaused());
+  ShowPauseState();
+}
+
+// The menu item says what it will do; the title says that the animation is paused.
+void GlowWindow::ShowPauseState() {
+  const bool paused = m_picture.IsPaused();
+  GMenu* const menu = G_MENU(m_menu.Get());
+  const std::string label =
+      GtkMnemonicFromWindows(paused ? product::text::MENU_PLAY : product::text::MENU_PAUSE);
+  const auto item = GObjectRef<GMenuItem>::Adopt(g_menu_item_new(label.c_str(), "win.pause"));
+  g_menu_item_set_attribute(item.Get(), "accel", "s", "space");
+  g_menu_remove(menu, PAUSE_ITEM);
+  g_menu_insert_item(menu, PAUSE_ITEM, item.Get());
+  const std::string title =
+      paused ? std::string(product::NAME) + " - " + product::text::STATE_PAUSED : product::NAME;
+  gtk_window_set_title(m_window, title.c_str());
+}
+
+void GlowWindow::OpenContextMenu() {
+  GtkWidget* const picture = m_picture.Widget();
+  const GdkRectangle at{gtk_widget_get_width(picture) / 2, gtk_widget_get_height(picture) / 2, 1,
+                        1};
+  gtk_popover_set_pointing_to(GTK_POPOVER(m_contextMenu), &at);
+  gtk_popover_popup(GTK_POPOVER(m_contextMenu));
+}
+
+void GlowWindow::OpenMenu() {
+  if (IsFullScreen() || !gtk_widget_get_mapped(m_menuButton)) {
+    OpenContextMenu();
+  } else {
+    gtk_menu_button_popup(GTK_MENU_BUTTON(m_menuButton));
+  }
 }
 
 void GlowWindow::AddContextMenu() {
   m_contextMenu = gtk_popover_menu_new_from_model(m_menu.Get());
   gtk_popover_set_has_arrow(GTK_POPOVER(m_contextMenu), FALSE);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(m_contextMenu), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 product::text::MENU_BUTTON, -1);
   gtk_widget_set_halign(m_contextMenu, GTK_ALIGN_START);
   gtk_widget_set_parent(m_contextMenu, m_picture.Widget());
 
@@ -274,6 +350,10 @@ void GlowWindow::OnFullScreen(GSimpleAction*, GVariant*, gpointer self) {
   RunGuarded("full screen", [&] { static_cast<GlowWindow*>(self)->ToggleFullScreen(); });
 }
 
+void GlowWindow::OnPause(GSimpleAction*, GVariant*, gpointer self) {
+  RunGuarded("pause", [&] { static_cast<GlowWindow*>(self)->TogglePause(); });
+}
+
 void GlowWindow::OnFullScreenChanged(GObject*, GParamSpec*, gpointer self) {
   RunGuarded("full screen", [&] { static_cast<GlowWindow*>(self)->FollowFullScreen(); });
 }
@@ -349,7 +429,30 @@ void GlowWindow::OnDestroy(GtkWidget*, gpointer self) {
 }
 
 void GlowWindow::OnAbout(GSimpleAction*, GVariant*, gpointer self) {
-  RunGuarded("about", [&] { AboutDialog::Show(static_cast<GlowWindow*>(self)->m_window); });
+  RunGuarded("about", [&] {
+    auto* const window = static_cast<GlowWindow*>(self);
+    // The menu that chose the item closes first, and the main window tells assistive
+    // technologies where its focus went back (on its next frames) before the About box opens:
+    // the last focus a screen reader hears is then the box's button.
+    gtk_popover_popdown(GTK_POPOVER(window->m_contextMenu));
+    gtk_menu_button_popdown(GTK_MENU_BUTTON(window->m_menuButton));
+    if (window->m_aboutTicks >= 0) {
+      return;  // already on its way
+    }
+    window->m_aboutTicks = 0;
+    gtk_widget_add_tick_callback(GTK_WIDGET(window->m_window), &GlowWindow::OnAboutTick, self,
+                                 nullptr);
+  });
+}
+
+gboolean GlowWindow::OnAboutTick(GtkWidget* widget, GdkFrameClock*, gpointer self) {
+  auto* const window = static_cast<GlowWindow*>(self);
+  if (++window->m_aboutTicks < ABOUT_AFTER_FRAMES) {
+    return G_SOURCE_CONTINUE;
+  }
+  window->m_aboutTicks = -1;
+  RunGuarded("about", [&] { AboutDialog::Show(GTK_WINDOW(widget)); });
+  return G_SOURCE_REMOVE;
 }
 
 void GlowWindow::OnPictureClicked(GtkGestureClick*, int, double x, double y, gpointer self) {

@@ -1,9 +1,13 @@
 // The main window: titled with the product's name, not resizable, its picture area the
 // product's picture size.
-// A menu button in the header bar and a right-click in the picture offer "全屏(_F)" and
-// "关于 Quorvel(_A)..."; Enter, Esc and the close button close the window; F1 opens the manual
-// page. F11 and the menu item toggle full screen, where the picture fills the monitor, the
-// pointer hides after two idle seconds, and Esc leaves full screen.
+// A menu button in the header bar and a right-click in the picture offer "暂停(_P)" (or
+// "播放(_P)"), "全屏(_F)" and "关于 Quorvel(_A)..."; Shift+F10 and the Menu key open the same
+// menu from the keyboard, and F10 opens it in full screen, where the header bar is gone. Enter,
+// Esc and the close button close the window; F1 opens the manual page; Space pauses and plays,
+// and the title says when the animation is paused. F11 and the menu item toggle full screen,
+// where the picture fills the monitor, the pointer hides after two idle seconds, and Esc leaves
+// full screen. Where the desktop asks for reduced motion (gtk-enable-animations off), the window
+// opens paused on a picture rendered ahead.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -42,6 +46,18 @@ class GlowWindow {
   // Esc: leaves full screen, or closes the window.
   void Escape();
 
+  // Space and the menu item: pauses or plays the animation.
+  void TogglePause();
+  bool IsPaused() const { return m_picture.IsPaused(); }
+  // Shift+F10, the Menu key, and F10 in full screen: the picture's menu, at its centre.
+  void OpenContextMenu();
+  // F10: the header bar's menu, or the picture's in full screen where the header bar is hidden.
+  void OpenMenu();
+
+  // The frame a reduced-motion start shows: ten seconds into the seed's animation, when discs of
+  // every age lie in the picture (new bright ones, spreading rings, faint old ones).
+  static constexpr int STILL_FRAME = 100;
+
   // How long the pointer may rest over the full-screen picture before it hides.
   static constexpr guint POINTER_IDLE_MS = 2000;
 
@@ -56,6 +72,7 @@ class GlowWindow {
   void AddActions();
   void AddShortcuts();
   void AddContextMenu();
+  void ShowPauseState();
   void WatchPointer();
   void FollowFullScreen();
   void ShowFullScreenState(bool fullScreen);
@@ -67,7 +84,9 @@ class GlowWindow {
 
   static void OnDestroy(GtkWidget* window, gpointer self);
   static void OnAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
+  static gboolean OnAboutTick(GtkWidget* window, GdkFrameClock* clock, gpointer self);
   static void OnFullScreen(GSimpleAction* action, GVariant* parameter, gpointer self);
+  static void OnPause(GSimpleAction* action, GVariant* parameter, gpointer self);
   static void OnFullScreenChanged(GObject* window, GParamSpec* property, gpointer self);
   static void OnRealize(GtkWidget* window, gpointer self);
   static void OnSurfaceLayout(GdkSurface* surface, int width, int height, gpointer self);
@@ -88,6 +107,8 @@ class GlowWindow {
   double m_lastPointerX = -1;
   double m_lastPointerY = -1;
   GtkWidget* m_resourceError = nullptr;  // weak: cleared when the message goes
+  int m_aboutTicks = -1;                 // frames since the About item was chosen; -1 when none was
+  static constexpr int ABOUT_AFTER_FRAMES = 3;
   // Full screen made by the window itself, where no window manager grants it: what F11 asked
   // for, and what the window shows or is becoming. A change of size asked of the server before
   // it has confirmed the last one could be lost, so the next change waits for the confirmation

@@ -36,9 +36,37 @@ gboolean EscapeOnKey(GtkWidget* widget, GVariant*, gpointer) {
   return TRUE;
 }
 
-void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action) {
+namespace {
+
+// The main window's keys that only it has; another window lets them pass.
+template <typename F>
+gboolean OnMainWindow(GtkWidget* widget, const char* where, F&& body) {
+  GlowWindow* const window = GlowWindow::FromWidget(widget);
+  if (window == nullptr) {
+    return FALSE;
+  }
+  RunGuarded(where, [&] { body(*window); });
+  return TRUE;
+}
+
+}  // namespace
+
+gboolean TogglePauseOnKey(GtkWidget* widget, GVariant*, gpointer) {
+  return OnMainWindow(widget, "Space", [](GlowWindow& window) { window.TogglePause(); });
+}
+
+gboolean OpenContextMenuOnKey(GtkWidget* widget, GVariant*, gpointer) {
+  return OnMainWindow(widget, "menu key", [](GlowWindow& window) { window.OpenContextMenu(); });
+}
+
+gboolean OpenMenuOnKey(GtkWidget* widget, GVariant*, gpointer) {
+  return OnMainWindow(widget, "F10", [](GlowWindow& window) { window.OpenMenu(); });
+}
+
+void AddKey(GtkShortcutController* keys, guint keyval, GtkShortcutFunc action,
+            GdkModifierType modifiers) {
   gtk_shortcut_controller_add_shortcut(
-      keys, gtk_shortcut_new(gtk_keyval_trigger_new(keyval, GdkModifierType(0)),
+      keys, gtk_shortcut_new(gtk_keyval_trigger_new(keyval, modifiers),
                              gtk_callback_action_new(action, nullptr, nullptr)));
 }
 

@@ -1,5 +1,6 @@
 // The page around the engine: reads the URL, shows one frame every frame period on the canvas,
-// and keeps the About dialog, the full-window mode and the figures. Appended to Emscripten's
+// and keeps the pause, the About dialog, the full-window mode and the figures. A browser that
+// asks for reduced motion gets a still picture, rendered ahead, until it asks to play. Appended to Emscripten's
 // loader, which defines QuorvelEngine, after the product's facts and texts (QuorvelProduct,
 // generated from product/).
 'use strict';
@@ -13,6 +14,9 @@
   const MAX_SEED = 4294967295;
   const STILL_SLICE_MS = 30;  // a still render yields to the page this often
   const STATS_FRAMES = 20;
+  // The frame a reduced-motion start shows, as the Linux program does: ten seconds into the
+  // seed's animation, when discs of every age lie in the picture.
+  const STILL_FRAME = 100;
 
   const canvas = document.getElementById('glow');
   const context = canvas.getContext('2d', {alpha: false});
@@ -20,12 +24,13 @@
   const progress = document.getElementById('progress');
   const stats = document.getElementById('stats');
   const about = document.getElementById('about');
+  const pauseButton = document.getElementById('pause-button');
+  const texts = QuorvelProduct.texts;
+  const shownText = (text) => text.replace(/&(.)/g, '$1');
 
   // The product's texts and picture size. Menu texts mark their mnemonic the Windows way ("&A",
   // "&&" for an ampersand): shown without the marker, the marked letter is the access key.
   function showProduct() {
-    const texts = QuorvelProduct.texts;
-    const shownText = (text) => text.replace(/&(.)/g, '$1');
     const accessKey = (text) => (/^(?:[^&]|&&)*&([^&])/.exec(text)?.[1] ?? '').toLowerCase();
     document.documentElement.lang = QuorvelProduct.language;
     document.title = QuorvelProduct.name;
@@ -36,6 +41,8 @@
     const fullButton = document.getElementById('full-button');
     fullButton.textContent = texts['web.fullscreen'];
     fullButton.title = texts['web.fullscreen.hint'];
+    canvas.setAttribute('aria-label', texts['picture.name']);
+    document.getElementById('picture-description').textContent = texts['picture.description'];
     document.getElementById('about-title').textContent = texts['about.title'];
     document.getElementById('about-version').textContent = texts['about.version'];
     document.getElementById('about-notice').textContent = texts['about.notice'];
@@ -43,7 +50,15 @@
     canvas.width = QuorvelProduct.pictureSize.width;
     canvas.height = QuorvelProduct.pictureSize.height;
   }
+
+  // The button says what it will do; the title says that the animation is paused.
+  function showPauseState(paused) {
+    pauseButton.textContent = shownText(texts[paused ? 'menu.play' : 'menu.pause']);
+    document.title = paused ? `${QuorvelProduct.name} - ${texts['state.paused']}` :
+                              QuorvelProduct.name;
+  }
   showProduct();
+  showPauseState(false);
 
   // Strict readers of the URL's values: digits only, in range, or null.
   function readInteger(text, min, max) {
@@ -127,8 +142,10 @@
   const seed = options.seed ?? Math.floor(Date.now() / 1000) % (MAX_SEED + 1);
   let baseSize = options.size;  // the main window's size unless the URL gives one
 
-  function say(text) {
+  // The URL's messages are in English, and say so, whatever the page's language.
+  function say(text, lang = 'en') {
     message.textContent = text;
+    message.lang = text === '' ? '' : lang;
   }
   say(problems.join('. '));
 
@@ -138,22 +155,27 @@
     shared.set('size', `${options.size.width}x${options.size.height}`);
   }
   seedLink.href = '?' + shared.toString();
-  seedLink.textContent = `seed ${seed}`;
+  seedLink.textContent = `${texts['web.share']} ${seed}`;
 
   let engine = null;
   let size = null;
   let frame = 0;             // the frame on the canvas
   const still = options.still;
+  // Paused at the start for a still, or where the browser asks for reduced motion.
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
+  let paused = still || reducedMotion;
   let due = null;            // when the next frame is due, in requestAnimationFrame's clock
   let fullWindow = false;
   let enteredFullscreen = false;
+  let focusBeforeFullWindow = null;
   const timings = [];
 
   function fitCanvas() {
     canvas.width = size.width;
     canvas.height = size.height;
+    // Its device pixels, shown smaller where the screen is narrower (max-width in the style).
     canvas.style.width = fullWindow ? '' : `${size.width / devicePixelRatio}px`;
-    canvas.style.height = fullWindow ? '' : `${size.height / devicePixelRatio}px`;
+    canvas.style.aspectRatio = `${size.width} / ${size.height}`;
   }
 
   function start() {
@@ -205,7 +227,9 @@
   }
 
   function tick(now) {
-    if (!still && size) {
+    if (paused) {
+      due = null;  // playing again starts from then, running no frame for the paused time
+    } else if (size) {
       if (due === null || now - due > FRAME_MS * MAX_CATCH_UP) {
         due = now;  // a hidden or stalled tab starts again from now rather than racing
       }
@@ -229,7 +253,7 @@
       while (frame < last && performance.now() < end) {
         runFrames(1);
       }
-      progress.textContent = frame < last ? `frame ${frame}/${last}` : '';
+      progress.textContent = frame < last ? `${texts['web.progress']} ${frame}/${last}` : '';
       if (frame < last) {
         setTimeout(slice, 0);
       } else {
@@ -240,6 +264,14 @@
     slice();
   }
 
+  function setPaused(on) {
+    paused = on;
+    showPauseState(on);
+    if (size && document.body.dataset.state !== 'rendering') {
+      document.body.dataset.state = on ? (still ? 'still' : 'paused') : 'running';
+    }
+  }
+
   function setFullWindow(on) {
     if (on === fullWindow || !size) {
       return;
@@ -247,6 +279,11 @@
     fullWindow = on;
     document.body.classList.toggle('full', on);
     if (on) {
+      // The header's buttons are hidden in full-window mode: the keys go to the picture, and the
+      // focus comes back where it was when the mode ends.
+      focusBeforeFullWindow = document.activeElement;
+      canvas.tabIndex = -1;
+      canvas.focus();
       canvas.style.width = '';
       canvas.style.height = '';
       if (document.documentElement.requestFullscreen) {
@@ -260,6 +297,12 @@
       }
       enteredFullscreen = false;
       resize(baseSize);
+      canvas.removeAttribute('tabindex');
+      const back = focusBeforeFullWindow instanceof HTMLElement &&
+          focusBeforeFullWindow !== document.body ? focusBeforeFullWindow :
+          document.getElementById('full-button');
+      back.focus();
+      focusBeforeFullWindow = null;
     }
   }
 
@@ -282,8 +325,15 @@
   function wire() {
     document.getElementById('about-button').addEventListener('click', () => about.showModal());
     document.getElementById('full-button').addEventListener('click', () => setFullWindow(true));
+    pauseButton.addEventListener('click', () => setPaused(!paused));
     document.addEventListener('keydown', (event) => {
-      if (event.key === 'F11') {
+      // Space on a button or link presses it; anywhere else it pauses and plays.
+      const control = event.target instanceof Element &&
+          event.target.closest('button, a, input, select, textarea, summary, dialog');
+      if (event.key === ' ' && !control && !event.repeat) {
+        event.preventDefault();
+        setPaused(!paused);
+      } else if (event.key === 'F11') {
         event.preventDefault();
         setFullWindow(!fullWindow);
       } else if (event.key === 'Escape' && !about.open && fullWindow) {
@@ -333,10 +383,11 @@
     if (!start()) {
       return;
     }
-    const last = options.frames ?? (still ? 1 : 0);
+    const last = options.frames ?? (still ? 1 : reducedMotion ? STILL_FRAME : 0);
     document.body.dataset.state = 'rendering';
     renderUpTo(last, () => {
-      document.body.dataset.state = still ? 'still' : 'running';
+      document.body.dataset.state = 'ready';
+      setPaused(paused);
       requestAnimationFrame(tick);
     });
   }
@@ -349,7 +400,7 @@
     }],
   };
   QuorvelEngine(settings).then(begin, () => {
-    say('This browser cannot run the animation: it needs WebAssembly with 128-bit SIMD.');
+    say(texts['web.unsupported'], QuorvelProduct.language);
     document.body.dataset.state = 'error';
   });
 })();

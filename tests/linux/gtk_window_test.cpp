@@ -136,14 +136,16 @@ TEST_F(GlowWindowTest, FramesFollowTheHundredMillisecondTimer) {
       << "frames are drawn more often than the timer asks";
 }
 
-TEST_F(GlowWindowTest, MenuHoldsFullScreenBesideTheAboutItemWithTheirMnemonics) {
+TEST_F(GlowWindowTest, MenuHoldsPauseAndFullScreenBesideTheAboutItemWithTheirMnemonics) {
   GMenuModel* const menu = m_window->Menu();
-  ASSERT_EQ(g_menu_model_get_n_items(menu), 2);
+  ASSERT_EQ(g_menu_model_get_n_items(menu), 3);
   const struct {
     const char* label;
     const char* action;
-  } items[] = {{"全屏(_F)", "win.fullscreen"}, {"关于 Quorvel(_A)...", "win.about"}};
-  for (int index = 0; index < 2; ++index) {
+  } items[] = {{"暂停(_P)", "win.pause"},
+               {"全屏(_F)", "win.fullscreen"},
+               {"关于 Quorvel(_A)...", "win.about"}};
+  for (int index = 0; index < 3; ++index) {
     char* label = nullptr;
     char* action = nullptr;
     ASSERT_TRUE(g_menu_model_get_item_attribute(menu, index, G_MENU_ATTRIBUTE_LABEL, "s", &label));
@@ -183,7 +185,8 @@ TEST_F(GlowWindowTest, AboutShowsItsTitleIconTextsAndDefaultButton) {
   GtkWidget* const button = gtk_window_get_default_widget(about);
   ASSERT_NE(button, nullptr);
   EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button)), "确定");
-  EXPECT_EQ(gtk_window_get_focus(about), button);
+  // The focus lands on it once the box is on screen, where a screen reader hears it.
+  EXPECT_TRUE(SpinUntil([&] { return gtk_window_get_focus(about) == button; }));
 }
 
 TEST_F(GlowWindowTest, AboutButtonClosesItAndTheAnimationGoesOn) {

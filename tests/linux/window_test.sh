@@ -494,6 +494,47 @@ DESKTOP
     expect_animation "$win"
     close_with_escape "$win" "$pid"
     ;;
+  reduced-motion)
+    # A desktop that asks for reduced motion: the window opens paused on a picture rendered
+    # ahead, not black, which stays until Space plays it.
+    mkdir -p "$work/config/gtk-4.0"
+    printf '[Settings]\ngtk-enable-animations=0\n' >"$work/config/gtk-4.0/settings.ini"
+    start_quorvel XDG_CONFIG_HOME="$work/config"
+    win="$(wait_window "$pid" "Quorvel - 已暂停")"
+    # The title comes before the first draw: wait for the picture.
+    deadline=$(($(now_ms) + TIMEOUT * 1000))
+    while :; do
+      capture_picture "$win" "$work/still.png"
+      mean="$(convert "$work/still.png" -format '%[fx:int(mean*1000)]' info:)"
+      [ "$mean" -lt 20 ] || break
+      [ "$(now_ms)" -lt "$deadline" ] || fail "the still is nearly black (mean $mean/1000)"
+      sleep 0.1
+    done
+    sleep 0.5
+    capture_picture "$win" "$work/still.png"
+    sleep 1
+    capture_picture "$win" "$work/later.png"
+    compare -metric AE "$work/still.png" "$work/later.png" null: 2>/dev/null ||
+      fail "the paused picture changed"
+    note "a still picture (mean brightness $mean/1000) that stays"
+    # The focused picture shows a ring on its edge; the frame inside is untouched. Tab moves the
+    # focus to the menu button, Shift+Tab back, the way a keyboard user sees it.
+    press "$win" Tab
+    sleep 0.3
+    capture_picture "$win" "$work/unfocused.png"
+    press "$win" shift+Tab
+    sleep 0.3
+    capture_picture "$win" "$work/focused.png"
+    ring="$(convert "$work/focused.png" -crop 1x1+0+100 -depth 8 -format '%[hex:p{0,0}]' info:)"
+    [ "$ring" = 3584E4 ] || fail "no focus ring on the focused picture's edge (pixel $ring)"
+    inside="$(compare -metric AE "$work/unfocused.png" "$work/focused.png" -crop 760x340+4+4 \
+      null: 2>&1 || true)"
+    [ "$inside" = 0 ] || fail "the ring changed the picture inside it ($inside pixels)"
+    press "$win" space
+    wait_window "$pid" Quorvel >/dev/null
+    expect_animation "$win"
+    close_with_escape "$win" "$pid"
+    ;;
 
   *)
     echo "window_test.sh: no scenario named '$scenario'" >&2

@@ -98,7 +98,8 @@ describe('the page', () => {
           ['zh-CN', 'Quorvel']);
       const buttons = await page.$$eval('header button', (elements) => elements.map(
           (e) => [e.textContent, e.accessKey, e.title]));
-      assert.deepEqual(buttons, [['关于 Quorvel(A)...', 'a', ''],
+      assert.deepEqual(buttons, [['暂停(P)', '', ''],
+                                 ['关于 Quorvel(A)...', 'a', ''],
                                  ['全屏 (F11)', '', 'F11; Esc to leave']]);
       assert.equal(await page.$eval('#about', (dialog) => dialog.open), false);
       await page.click('#about-button');
@@ -126,7 +127,7 @@ describe('the page', () => {
       assert.equal(await messageOf(page), '');
       assert.deepEqual(await canvasSize(page), [320, 200]);
       assert.deepEqual(await page.$eval('#seed-link', (a) => [a.textContent, a.search]),
-                       ['seed 7', '?seed=7&size=320x200']);
+                       ['此动画的链接，种子 7', '?seed=7&size=320x200']);
       const stats = await page.$eval('#stats', (element) => [element.hidden, element.textContent]);
       assert.equal(stats[0], false);
       assert.match(stats[1], /^frame 3 {2}320x200 {2}\S+\nglow pass \d+\.\d\d ms {2}whole frame \d+\.\d\d ms$/);
@@ -138,7 +139,7 @@ describe('the page', () => {
   test('without a seed, one from the clock is used and shown', async () => {
     await withPage('', async (page) => {
       await waitForState(page, 'running');
-      const seed = Number((await page.$eval('#seed-link', (a) => a.textContent)).slice(5));
+      const seed = Number(await page.$eval('#seed-link', (a) => /\d+$/.exec(a.textContent)[0]));
       assert.ok(Math.abs(seed - Date.now() / 1000) < 120, `seed ${seed}`);
       assert.equal(await messageOf(page), '');
     });
@@ -175,7 +176,7 @@ describe('the page', () => {
         const expected = typeof says === 'function' ? says((await engineKernels(page)).all) : says;
         assert.ok((await messageOf(page)).includes(expected), `${query}: ${await messageOf(page)}`);
         assert.deepEqual(await canvasSize(page), [768, 348], query);
-        const seed = (await page.$eval('#seed-link', (a) => a.textContent)).slice(5);
+        const seed = await page.$eval('#seed-link', (a) => /\d+$/.exec(a.textContent)[0]);
         if (query.startsWith('?seed=5&')) {
           assert.equal(seed, '5');
         } else if (query.startsWith('?seed')) {

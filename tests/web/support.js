@@ -1,6 +1,7 @@
 // What the web tests share: the page's server (scripts/web_server.py, the one scripts/web runs),
 // Debian's Chromium, headless, in a profile of its own, and a reader of PNG files.
 import {spawn} from 'node:child_process';
+import {createRequire} from 'node:module';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
@@ -33,14 +34,14 @@ export function startServer() {
   });
 }
 
-export async function launchBrowser() {
+export async function launchBrowser(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'quorvel-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           `--user-data-dir=${profile}`],
+           `--user-data-dir=${profile}`, ...extraArgs],
   });
   return {
     browser,
@@ -52,7 +53,9 @@ export async function launchBrowser() {
 }
 
 // Opens `query` on the page, recording every console error and uncaught exception in `problems`.
-export async function openPage(browser, url, query, viewport = {width: 1024, height: 600}) {
+// `media` are CSS media features the browser reports, such as prefers-reduced-motion.
+export async function openPage(browser, url, query, viewport = {width: 1024, height: 600},
+                               media = []) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -64,12 +67,13 @@ export async function openPage(browser, url, query, viewport = {width: 1024, hei
   });
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
   await page.setViewport(viewport);
+  await page.emulateMediaFeatures(media);
   await page.goto(url + query);
   return {page, problems};
 }
 
 // One server and one browser for the suite that calls it, started before its first test and
-// stopped after its last. `open(query, viewport)` opens the page in that browser.
+// stopped after its last. `open(query, viewport, media)` opens the page in that browser.
 export function useSite() {
   let server;
   let chromium;
@@ -82,7 +86,8 @@ export function useSite() {
     server?.stop();
   });
   return {
-    open: (query, viewport) => openPage(chromium.browser, server.url, query, viewport),
+    open: (query, viewport, media) =>
+      openPage(chromium.browser, server.url, query, viewport, media),
     url: () => server.url,
   };
 }
@@ -187,4 +192,13 @@ export function readPng(file) {
     rgba[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 255;
   }
   return {width, height, rgba};
+}
+
+// What axe-core finds wrong with the page as it stands: one line per violation, with the
+// elements it names.
+export async function axeViolations(page) {
+  const require = createRequire(import.meta.url);
+  await page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
+  const violations = await page.evaluate(async () => (await axe.run(document)).violations);
+  return violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target).join(' ')})`);
 }

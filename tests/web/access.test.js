@@ -1,0 +1,259 @@
+// The page as people who rely on assistive technology meet it: axe-core finds nothing wrong, a
+// browser that asks for reduced motion gets a still picture until it asks to play, Space and the
+// button pause and play and say what they will do, the progress is a polite live region, the
+// page fits a 320-pixel screen without moving once loaded, and the focus survives full-window
+// mode. Also how the site is served: precompressed, with validators.
+import assert from 'node:assert/strict';
+import {describe, test} from 'node:test';
+
+import {axeViolations, canvasPixels, useSite, waitForState} from './support.js';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const frameOf = (page) => page.evaluate(() => Number(document.body.dataset.frame));
+const STILL_FRAME = 100;
+
+// The brightest channel of the canvas and the share of its pixels that are not black.
+async function brightness(page) {
+  const {rgba} = await canvasPixels(page);
+  let brightest = 0;
+  let lit = 0;
+  for (let i = 0; i < rgba.length; i += 4) {
+    const channel = Math.max(rgba[i], rgba[i + 1], rgba[i + 2]);
+    brightest = Math.max(brightest, channel);
+    lit += channel > 0 ? 1 : 0;
+  }
+  return {brightest, lit: lit / (rgba.length / 4)};
+}
+
+const pauseLabel = (page) => page.$eval('#pause-button', (button) => button.textContent);
+const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+
+describe('the page, accessible', () => {
+  const site = useSite();
+
+  async function withPage(query, body, {viewport, reducedMotion = false} = {}) {
+    const media = reducedMotion ? [{name: 'prefers-reduced-motion', value: 'reduce'}] : [];
+    const {page, problems} = await site.open(query, viewport, media);
+    try {
+      await body(page);
+      assert.deepEqual(problems, [], 'nothing reaches the console');
+    } finally {
+      await page.close();
+    }
+  }
+
+  // axe-core in each state the page can be in: running, paused, with the About dialog open,
+  // in full-window mode, and with a message about the URL.
+  test('axe-core finds no violation in any state of the page', async () => {
+    const states = [
+      {query: '?seed=7', act: async () => {}},
+      {query: '?seed=7', act: async (page) => page.keyboard.press('Space')},
+      {query: '?seed=7', act: async (page) => page.click('#about-button')},
+      {query: '?seed=7', act: async (page) => page.click('#full-button')},
+      {query: '?seed=abc', act: async () => {}},
+    ];
+    for (const [index, {query, act}] of states.entries()) {
+      await withPage(query, async (page) => {
+        await waitForState(page, 'running');
+        await act(page);
+        await sleep(200);
+        assert.deepEqual(await axeViolations(page), [], `state ${index}`);
+      });
+    }
+  });
+
+  test('names and roles: the picture, the dialog, the landmark, the link and the languages',
+       async () => {
+    await withPage('?seed=7&size=320x200', async (page) => {
+      await waitForState(page, 'running');
+      const tree = await page.evaluate(() => {
+        const canvas = document.getElementById('glow');
+        const description = document.getElementById(canvas.getAttribute('aria-describedby'));
+        const dialog = document.getElementById('about');
+        return {
+          role: canvas.getAttribute('role'),
+          label: canvas.getAttribute('aria-label'),
+          description: description.textContent,
+          inMain: canvas.closest('main') !== null,
+          dialogLabel: document.getElementById(dialog.getAttribute('aria-labelledby')).textContent,
+          link: document.getElementById('seed-link').textContent,
+          live: document.getElementById('progress').getAttribute('aria-live'),
+          statsLang: document.getElementById('stats').lang,
+          metaDescription: document.querySelector('meta[name=description]').content,
+          deferred: document.querySelector('script[src="quorvel.js"]').defer,
+          noscript: document.querySelector('noscript').textContent.trim(),
+        };
+      });
+      assert.deepEqual(tree, {
+        role: 'img',
+        label: '光晕动画',
+        description: '一个个光点相继出现，扩散成柔和的光环，又慢慢淡去。',
+        inMain: true,
+        dialogLabel: '关于 Quorvel',
+        link: '此动画的链接，种子 7',
+        live: 'polite',
+        statsLang: 'en',
+        metaDescription: '一个个光点相继出现，扩散成柔和的光环，又慢慢淡去。',
+        deferred: true,
+        noscript: '<p>此页面需要 JavaScript 才能显示动画。</p>',
+      });
+      // The Accessibility tree as Chromium gives it to a screen reader.
+      const nodes = [await page.accessibility.snapshot({interestingOnly: true})];
+      for (let i = 0; i < nodes.length; ++i) {
+        nodes.push(...(nodes[i].children ?? []));
+      }
+      const image = nodes.find((node) => node.role === 'image');
+      assert.equal(image?.name, '光晕动画');
+      assert.equal(image?.description, '一个个光点相继出现，扩散成柔和的光环，又慢慢淡去。');
+    });
+    // The URL's messages are English and marked so under the page's Chinese.
+    await withPage('?seed=abc', async (page) => {
+      await waitForState(page, 'running');
+      assert.deepEqual(await page.$eval('#message', (p) => [p.lang, p.textContent.slice(0, 4)]),
+                       ['en', 'seed']);
+    });
+  });
+
+  test('reduced motion starts paused on a still rendered ahead, until Play or Space',
+       async () => {
+    await withPage('?seed=7', async (page) => {
+      assert.equal(await waitForState(page, 'paused'), 'paused');
+      assert.equal(await frameOf(page), STILL_FRAME);
+      assert.equal(await pauseLabel(page), '播放(P)');
+      assert.equal(await page.title(), 'Quorvel - 已暂停');
+      const still = await brightness(page);
+      assert.ok(still.brightest >= 64 && still.lit >= 0.25,
+                `the still is dark: ${JSON.stringify(still)}`);
+      const before = await canvasPixels(page);
+      await sleep(600);
+      assert.equal(await frameOf(page), STILL_FRAME, 'frames ran while paused');
+      assert.ok((await canvasPixels(page)).rgba.equals(before.rgba), 'the still changed');
+
+      await page.click('#pause-button');
+      assert.equal(await waitForState(page, 'running'), 'running');
+      assert.equal(await pauseLabel(page), '暂停(P)');
+      assert.equal(await page.title(), 'Quorvel');
+      await page.waitForFunction((still) => Number(document.body.dataset.frame) > still + 2, {},
+                                 STILL_FRAME);
+    }, {reducedMotion: true});
+  });
+
+  test('Space pauses and plays where the focus is not on a control; a focused button keeps it',
+       async () => {
+    await withPage('?seed=3', async (page) => {
+      await waitForState(page, 'running');
+      const cases = [
+        {press: async () => page.keyboard.press('Space'), state: 'paused', label: '播放(P)'},
+        {press: async () => page.keyboard.press('Space'), state: 'running', label: '暂停(P)'},
+        // On the pause button Space presses it once, not twice.
+        {press: async () => {
+          await page.focus('#pause-button');
+          await page.keyboard.press('Space');
+        }, state: 'paused', label: '播放(P)'},
+      ];
+      for (const {press, state, label} of cases) {
+        await press();
+        assert.equal(await waitForState(page, state), state);
+        assert.equal(await pauseLabel(page), label);
+      }
+      const frame = await frameOf(page);
+      await sleep(500);
+      assert.equal(await frameOf(page), frame, 'frames ran while paused');
+      // On another button Space presses that button and leaves the animation alone.
+      await page.focus('#about-button');
+      await page.keyboard.press('Space');
+      await page.waitForFunction(() => document.getElementById('about').open);
+      assert.equal(await page.evaluate(() => document.body.dataset.state), 'paused');
+    });
+  });
+
+  test('the progress of frames rendered ahead is said in the polite live region', async () => {
+    await withPage('?seed=7&frames=3000&still', async (page) => {
+      const said = await page.waitForFunction(() => {
+        const text = document.getElementById('progress').textContent;
+        return text !== '' && text;
+      });
+      assert.match(await said.jsonValue(), /^正在渲染帧 \d+\/3000$/);
+      assert.equal(await waitForState(page, 'still'), 'still');
+      assert.equal(await page.$eval('#progress', (p) => p.textContent), '');
+    });
+  });
+
+  test('at 320 pixels nothing scrolls sideways, and nothing moves once loaded', async () => {
+    await withPage('?seed=7', async (page) => {
+      await page.evaluate(() => {
+        window.shifts = 0;
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) {
+            window.shifts += entry.value;
+          }
+        }).observe({type: 'layout-shift', buffered: true});
+      });
+      await waitForState(page, 'running');
+      await sleep(300);
+      const layout = await page.evaluate(() => {
+        const canvas = document.getElementById('glow').getBoundingClientRect();
+        return {scrollWidth: document.documentElement.scrollWidth,
+                clientWidth: document.documentElement.clientWidth,
+                canvasRight: canvas.right, ratio: canvas.width / canvas.height,
+                pixels: [document.getElementById('glow').width,
+                         document.getElementById('glow').height],
+                shifts: window.shifts};
+      });
+      assert.ok(layout.scrollWidth <= layout.clientWidth, JSON.stringify(layout));
+      assert.ok(layout.canvasRight <= 320, JSON.stringify(layout));
+      assert.ok(Math.abs(layout.ratio - 768 / 348) < 0.02, `shown at ratio ${layout.ratio}`);
+      assert.deepEqual(layout.pixels, [768, 348], 'the canvas keeps its pixels');
+      assert.equal(layout.shifts, 0, 'the layout shifted');
+    }, {viewport: {width: 320, height: 640}});
+  });
+
+  test('the focus goes to the picture in full-window mode and back when it ends', async () => {
+    await withPage('?seed=7', async (page) => {
+      await waitForState(page, 'running');
+      const ways = [
+        {enter: async () => {
+          await page.focus('#full-button');
+          await page.keyboard.press('Enter');
+        }, leave: async () => page.keyboard.press('Escape'), back: 'full-button'},
+        {enter: async () => {
+          await page.focus('#seed-link');
+          await page.keyboard.press('F11');
+        }, leave: async () => page.keyboard.press('F11'), back: 'seed-link'},
+      ];
+      for (const {enter, leave, back} of ways) {
+        await enter();
+        await page.waitForFunction(() => document.body.classList.contains('full'));
+        assert.equal(await focusedId(page), 'glow');
+        // Keys still work there: Space pauses.
+        await page.keyboard.press('Space');
+        assert.equal(await waitForState(page, 'paused'), 'paused');
+        await page.keyboard.press('Space');
+        await leave();
+        await page.waitForFunction(() => !document.body.classList.contains('full'));
+        assert.equal(await focusedId(page), back);
+      }
+    });
+  });
+
+  test('the site is served precompressed, with validators and no-cache', async () => {
+    for (const file of ['', 'quorvel.js', 'quorvel.wasm']) {
+      const plain = await fetch(site.url() + file, {headers: {'Accept-Encoding': 'identity'}});
+      const plainBytes = Buffer.from(await plain.arrayBuffer());
+      for (const encoding of ['br', 'gzip']) {
+        const response = await fetch(site.url() + file, {headers: {'Accept-Encoding': encoding}});
+        assert.equal(response.headers.get('content-encoding'), encoding, `${file} ${encoding}`);
+        assert.ok(Number(response.headers.get('content-length')) < plainBytes.length);
+        assert.ok(Buffer.from(await response.arrayBuffer()).equals(plainBytes),
+                  `${file} as ${encoding} is not the file`);
+        assert.equal(response.headers.get('cache-control'), 'no-cache');
+        assert.equal(response.headers.get('vary'), 'Accept-Encoding');
+        const again = await fetch(site.url() + file, {
+          headers: {'Accept-Encoding': encoding,
+                    'If-None-Match': response.headers.get('etag')}});
+        assert.equal(again.status, 304, `${file} ${encoding} revalidated`);
+      }
+      assert.equal(plain.headers.get('content-encoding'), null);
+    }
+  });
+});
