@@ -63,7 +63,7 @@ GlowWindow* GlowWindow::Create(GtkApplication* app, gint64 started, PictureMode 
     self->m_resourceError = ShowResourceErrorMessage(self->m_window);
     g_object_weak_ref(G_OBJECT(self->m_resourceError), &GlowWindow::OnResourceErrorGone, self);
   } else if (self->IsPaused()) {
-    self->m_picture.RenderAhead(STILL_FRAME);
+    self->m_picture.RenderAhead(product::STILL_FRAME);
   }
   return self;
 }

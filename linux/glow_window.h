@@ -54,10 +54,6 @@ class GlowWindow {
   // F10: the header bar's menu, or the picture's in full screen where the header bar is hidden.
   void OpenMenu();
 
-  // The frame a reduced-motion start shows: ten seconds into the seed's animation, when discs of
-  // every age lie in the picture (new bright ones, spreading rings, faint old ones).
-  static constexpr int STILL_FRAME = 100;
-
   // How long the pointer may rest over the full-screen picture before it hides.
   static constexpr guint POINTER_IDLE_MS = 2000;
 

@@ -21,9 +21,10 @@ from pathlib import Path
 
 FACT_NAMES = {
     "name", "vendor", "app_id", "copyright_year", "picture_width", "picture_height",
-    "frame_period_ms", "help_uri", "built_in_language",
+    "frame_period_ms", "still_frame", "help_uri", "built_in_language",
 }
-NUMBER_FACTS = {"copyright_year", "picture_width", "picture_height", "frame_period_ms"}
+NUMBER_FACTS = {"copyright_year", "picture_width", "picture_height", "frame_period_ms",
+                "still_frame"}
 PLACEHOLDER = re.compile(r"\{([a-z_]+)\}")
 MNEMONIC = re.compile(r"&(.)")
 
@@ -233,6 +234,8 @@ def cpp_header(facts, version, texts):
         f"{facts['picture_width']}, {facts['picture_height']}}};",
         "// One frame every FRAME_PERIOD_MS milliseconds.",
         f"inline constexpr unsigned FRAME_PERIOD_MS = {facts['frame_period_ms']};",
+        "// The frame an animation that starts still shows (reduced motion).",
+        f"inline constexpr int STILL_FRAME = {facts['still_frame']};",
         f"inline constexpr char HELP_URI[] = {cpp_string(facts['help_uri'])};",
         f"inline constexpr char LANGUAGE[] = {cpp_string(facts['built_in_language'])};",
         "",
@@ -276,6 +279,7 @@ def web_script(facts, version, texts):
         "language": facts["built_in_language"].replace("_", "-"),
         "pictureSize": {"width": facts["picture_width"], "height": facts["picture_height"]},
         "framePeriodMs": facts["frame_period_ms"],
+        "stillFrame": facts["still_frame"],
         "texts": texts,
     }
     body = json.dumps(product, ensure_ascii=False, indent=2)

@@ -14,9 +14,8 @@
   const MAX_SEED = 4294967295;
   const STILL_SLICE_MS = 30;  // a still render yields to the page this often
   const STATS_FRAMES = 20;
-  // The frame a reduced-motion start shows, as the Linux program does: ten seconds into the
-  // seed's animation, when discs of every age lie in the picture.
-  const STILL_FRAME = 100;
+  // The frame a reduced-motion start shows, as the Linux program does.
+  const STILL_FRAME = QuorvelProduct.stillFrame;
 
   const canvas = document.getElementById('glow');
   const context = canvas.getContext('2d', {alpha: false});

@@ -115,7 +115,7 @@ TEST_F(MotionTest, ReducedMotionStartsPausedOnAStillRenderedAheadUntilPlayed) {
   EXPECT_TRUE(m_window->IsPaused());
   EXPECT_STREQ(gtk_window_get_title(m_window->Window()), "Quorvel - 已暂停");
   EXPECT_EQ(PauseItemLabel(*m_window), "播放(_P)");
-  EXPECT_EQ(Frames(), std::uint64_t{GlowWindow::STILL_FRAME});
+  EXPECT_EQ(Frames(), std::uint64_t{product::STILL_FRAME});
   const Brightness still = BrightnessOf(m_window->Picture().Cycle().Canvas());
   EXPECT_GE(still.brightest, 64) << "the still is dark";
   EXPECT_GE(still.lit, 768 * 348 / 4) << "the still is mostly black";
@@ -123,7 +123,7 @@ TEST_F(MotionTest, ReducedMotionStartsPausedOnAStillRenderedAheadUntilPlayed) {
 
   gtk_widget_activate_action(m_widget, "win.pause", nullptr);
   EXPECT_FALSE(m_window->IsPaused());
-  EXPECT_TRUE(SpinUntil([&] { return Frames() >= GlowWindow::STILL_FRAME + 3; }));
+  EXPECT_TRUE(SpinUntil([&] { return Frames() >= product::STILL_FRAME + 3; }));
 }
 
 // The same seed draws the same frames whether or not the animation was paused on the way.

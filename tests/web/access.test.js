@@ -10,7 +10,6 @@ import {axeViolations, canvasPixels, useSite, waitForState} from './support.js';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const frameOf = (page) => page.evaluate(() => Number(document.body.dataset.frame));
-const STILL_FRAME = 100;
 
 // The brightest channel of the canvas and the share of its pixels that are not black.
 async function brightness(page) {
@@ -118,6 +117,8 @@ describe('the page, accessible', () => {
        async () => {
     await withPage('?seed=7', async (page) => {
       assert.equal(await waitForState(page, 'paused'), 'paused');
+      // The product's still frame, as the build gave it to the page.
+      const STILL_FRAME = await page.evaluate(() => QuorvelProduct.stillFrame);
       assert.equal(await frameOf(page), STILL_FRAME);
       assert.equal(await pauseLabel(page), '播放(P)');
       assert.equal(await page.title(), 'Quorvel - 已暂停');
