@@ -1,0 +1,24 @@
+# Debian's hardening flags (dpkg-buildflags with hardening=+all) on the native programs.
+# Included by the top CMakeLists.txt before any target is made.
+option(QUORVEL_HARDENING "Build the native programs with Debian's hardening flags" ON)
+
+string(FIND "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" "-fsanitize" sanitizer_at)
+if(NOT QUORVEL_HARDENING OR WIN32 OR EMSCRIPTEN OR NOT sanitizer_at EQUAL -1
+   OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  return()
+endif()
+
+include(CheckCXXCompilerFlag)
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES CXX)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+add_compile_options(-fstack-protector-strong -fstack-clash-protection)
+# Indirect branch tracking and shadow stacks (CET) where the compiler targets x86.
+check_cxx_compiler_flag(-fcf-protection QUORVEL_HAS_CF_PROTECTION)
+if(QUORVEL_HAS_CF_PROTECTION)
+  add_compile_options(-fcf-protection)
+endif()
+# _FORTIFY_SOURCE checks need the optimiser; an unoptimised debug build would only warn.
+add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+add_link_options(-Wl,-z,relro -Wl,-z,now)
