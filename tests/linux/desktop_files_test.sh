@@ -72,6 +72,9 @@ validate_saver_settings() {
     [[ "$arg" == *%* ]] || fail "number argument '$arg' has no %"
     [ "$low" -le "$default" ] && [ "$default" -le "$high" ] ||
       fail "default $default outside $low..$high for '$arg'"
+    # The slider shows the default in the middle of its travel.
+    [ $((low + high)) -eq $((2 * default)) ] ||
+      fail "default $default is not the middle of $low..$high for '$arg'"
     for value in "$low" "$default" "$high"; do
       "$saver" ${arg//%/$value} --version >/dev/null || fail "quorvel-saver refuses '${arg//%/$value}'"
     done
@@ -80,7 +83,12 @@ validate_saver_settings() {
     grep -o '"[^"]*"' | tr -d '"'); do
     "$saver" $arg --version >/dev/null || fail "quorvel-saver refuses '$arg'"
   done
-  echo "settings file: $count numbers, arguments all accepted"
+  # The description ends with the credit line that hacks carry, which the settings dialog shows.
+  local credit
+  credit="$(xmllint --xpath 'string(/screensaver/_description)' "$xml" | sed '/^[[:space:]]*$/d' | tail -n1)"
+  [[ "$credit" =~ ^Written\ by\ .+\;\ [0-9]{4}\.$ ]] ||
+    fail "the description does not end with 'Written by ...; YEAR.': '$credit'"
+  echo "settings file: $count numbers, defaults in the middle, arguments all accepted; $credit"
 }
 
 check_icon_sizes() {
