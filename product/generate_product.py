@@ -14,6 +14,8 @@ source text, drops a placeholder or a mnemonic is refused, and nothing is writte
 """
 
 import argparse
+import datetime
+import email.utils
 import json
 import re
 import sys
@@ -308,6 +310,9 @@ def cmake_variables(facts, version, texts):
         "QUORVEL_FRAME_PERIOD_US": str(facts["frame_period_ms"] * 1000),
         "QUORVEL_HELP_URI": facts["help_uri"],
         "QUORVEL_RELEASE_DATE": facts["release_date"],
+        # As Debian's changelog writes a date (RFC 2822), at noon UTC.
+        "QUORVEL_RELEASE_DATE_RFC2822": email.utils.format_datetime(
+            datetime.datetime.fromisoformat(facts["release_date"] + "T12:00:00+00:00")),
         "QUORVEL_MAINTAINER": facts["maintainer"],
     }
     for context, text in texts.items():
