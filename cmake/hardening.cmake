@@ -1,10 +1,19 @@
 # Debian's hardening flags (dpkg-buildflags with hardening=+all) on the native programs.
-# Included by the top CMakeLists.txt before any target is made.
+# Included by the top CMakeLists.txt before any target is made. The Windows build gets the
+# stack protector, its MinGW equivalent.
 option(QUORVEL_HARDENING "Build the native programs with Debian's hardening flags" ON)
 
 string(FIND "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" "-fsanitize" sanitizer_at)
-if(NOT QUORVEL_HARDENING OR WIN32 OR EMSCRIPTEN OR NOT sanitizer_at EQUAL -1
+if(NOT QUORVEL_HARDENING OR EMSCRIPTEN OR NOT sanitizer_at EQUAL -1
    OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  return()
+endif()
+
+# MinGW: the stack protector, whose runtime (libssp) the driver links statically when it sees
+# the flag at link time. ASLR, high-entropy ASLR and DEP are the linker's defaults there.
+if(WIN32)
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-fstack-protector-strong)
   return()
 endif()
 
