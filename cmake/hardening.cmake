@@ -1,4 +1,5 @@
-# Debian's hardening flags (dpkg-buildflags with hardening=+all) on the native programs.
+# Debian's hardening flags (dpkg-buildflags with hardening=+all) on the native programs, and
+# its path mapping for reproducible builds.
 # Included by the top CMakeLists.txt before any target is made. The Windows build gets the
 # stack protector, its MinGW equivalent.
 option(QUORVEL_HARDENING "Build the native programs with Debian's hardening flags" ON)
@@ -31,3 +32,7 @@ endif()
 # _FORTIFY_SOURCE checks need the optimiser; an unoptimised debug build would only warn.
 add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
 add_link_options(-Wl,-z,relro -Wl,-z,now)
+# As Debian builds: no path of the build machine in a program (its debug information, its
+# build id, any __FILE__), so that builds of one commit in two places give the same bytes.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
