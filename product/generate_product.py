@@ -14,6 +14,8 @@ source text, drops a placeholder or a mnemonic is refused, and nothing is writte
 """
 
 import argparse
+import datetime
+import email.utils
 import json
 import re
 import sys
@@ -21,10 +23,15 @@ from pathlib import Path
 
 FACT_NAMES = {
     "name", "vendor", "app_id", "copyright_year", "picture_width", "picture_height",
-    "frame_period_ms", "still_frame", "help_uri", "built_in_language",
+    "frame_period_ms", "still_frame", "help_uri", "built_in_language", "release_date",
+    "maintainer",
 }
 NUMBER_FACTS = {"copyright_year", "picture_width", "picture_height", "frame_period_ms",
                 "still_frame"}
+FACT_FORMS = {
+    "release_date": (re.compile(r"\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])"), "a date YYYY-MM-DD"),
+    "maintainer": (re.compile(r"[^<>@]+ <[^<>@\s]+@[^<>@\s]+\.[a-z]+>"), "a name and <address>"),
+}
 PLACEHOLDER = re.compile(r"\{([a-z_]+)\}")
 MNEMONIC = re.compile(r"&(.)")
 
@@ -46,6 +53,8 @@ def read_facts(path):
             if not value.isdigit():
                 raise ProductError(f"{path}:{number}: {name} must be a whole number")
             value = int(value)
+        if name in FACT_FORMS and not FACT_FORMS[name][0].fullmatch(value):
+            raise ProductError(f"{path}:{number}: {name} must be {FACT_FORMS[name][1]}")
         facts[name] = value
     missing = FACT_NAMES - facts.keys()
     if missing:
@@ -305,6 +314,11 @@ def cmake_variables(facts, version, texts):
         "QUORVEL_FRAME_PERIOD_MS": str(facts["frame_period_ms"]),
         "QUORVEL_FRAME_PERIOD_US": str(facts["frame_period_ms"] * 1000),
         "QUORVEL_HELP_URI": facts["help_uri"],
+        "QUORVEL_RELEASE_DATE": facts["release_date"],
+        # As Debian's changelog writes a date (RFC 2822), at noon UTC.
+        "QUORVEL_RELEASE_DATE_RFC2822": email.utils.format_datetime(
+            datetime.datetime.fromisoformat(facts["release_date"] + "T12:00:00+00:00")),
+        "QUORVEL_MAINTAINER": facts["maintainer"],
     }
     for context, text in texts.items():
         values[f"QUORVEL_TEXT_{symbol(context)}"] = text

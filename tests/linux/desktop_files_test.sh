@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks the desktop integration: the .desktop file, the AppStream metainfo and the manual page
-# pass their validators, `cmake --install` puts everything in place, and CPack makes a .deb.
+# Checks the desktop integration and the release with Debian's own checkers: the .desktop file,
+# the AppStream metainfo and the manual pages pass their validators, `cmake --install` puts
+# everything in place, and CPack makes a .deb that lintian, hardening-check and the validators
+# accept, named as the README says, the same bytes from a second build.
 #
 # usage: desktop_files_test.sh SCENARIO BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -15,32 +17,64 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 validate_desktop() { desktop-file-validate "$1" || fail "desktop-file-validate: $1"; }
+# The one issue the validators raise that stays, with its reason in the README: the component
+# id has capitals, because it is also the desktop file's name, GTK's application id and the
+# icon's name.
+KNOWN_METAINFO_ISSUE=cid-contains-uppercase-letter
 validate_metainfo() {
-  appstreamcli validate --no-net --explain "$1" || fail "appstreamcli validate: $1"
+  local report issues
+  report="$(appstreamcli validate --pedantic --no-net --explain "$1" 2>&1)" ||
+    fail "appstreamcli validate --pedantic: $1: $report"
+  issues="$(grep -E '^[EWIP]: ' <<<"$report" | grep -v ": $KNOWN_METAINFO_ISSUE " || true)"
+  [ -z "$issues" ] || fail "appstreamcli validate --pedantic: $1: $issues"
+  appstream-util validate-relax --nonet "$1" >/dev/null || fail "appstream-util validate-relax: $1"
 }
 validate_man() {
-  # groff's warnings (-ww) must be silent, and man must render the page with its `phrase`.
-  local phrase="${2:-watch a glow of random discs}" warnings
-  warnings="$(groff -K utf8 -T utf8 -man -ww -z "$1" 2>&1)"
+  # Compressed pages are checked as man reads them. groff's warnings (-ww) and mandoc's, at
+  # warning level, must be silent, and man must render the page with its `phrase`.
+  local file="$1" phrase="${2:-watch a glow of random discs}" warnings
+  if [[ "$file" == *.gz ]]; then
+    # Under its own name: mandoc checks the section in the name against the page's header.
+    mkdir -p "$work/pages"
+    zcat "$file" >"$work/pages/$(basename "${file%.gz}")" || fail "not gzip: $file"
+    file="$work/pages/$(basename "${file%.gz}")"
+  fi
+  warnings="$(groff -K utf8 -T utf8 -man -ww -z "$file" 2>&1)"
   [ -z "$warnings" ] || fail "groff warnings for $1: $warnings"
+  warnings="$(mandoc -T lint -W warning "$file" 2>&1)" || fail "mandoc -T lint for $1: $warnings"
   local page
-  page="$(MANWIDTH=80 man -l "$1" 2>&1)"
+  page="$(MANWIDTH=80 man -l "$file" 2>&1)"
   grep -q "$phrase" <<<"$page" || fail "man cannot render $1: $page"
 }
+# Both manual pages carry one header form: the release date, and the product's whole version.
+check_man_headers() {
+  local quorvel="$1" saver="$2" version="$3" date
+  date="$(grep -m1 -o '^release_date = .*' "$source/product/facts.txt" | cut -d' ' -f3)"
+  [ -n "$date" ] || fail "no release_date in product/facts.txt"
+  grep -qxF ".TH QUORVEL 1 \"$date\" \"Quorvel $version\" \"User Commands\"" "$quorvel" ||
+    fail "quorvel(1)'s header is not of $date and Quorvel $version: $(head -n1 "$quorvel")"
+  grep -qxF ".TH QUORVEL-SAVER 6 \"$date\" \"Quorvel $version\" \"XScreenSaver hacks\"" "$saver" ||
+    fail "quorvel-saver(6)'s header is not of $date and Quorvel $version: $(head -n1 "$saver")"
+}
+project_version() { sed -n 's/^project(Quorvel VERSION \([0-9.]*\) .*/\1/p' "$source/CMakeLists.txt"; }
 
 # Every file the installed tree must hold, relative to the prefix.
 expected_files() {
   echo bin/quorvel
   echo share/applications/$app_id.desktop
   echo share/metainfo/$app_id.metainfo.xml
-  echo share/man/man1/quorvel.1
+  echo share/man/man1/quorvel.1.gz
+  echo share/doc/quorvel/copyright
+  echo share/doc/quorvel/changelog.gz
   for size in $icon_sizes; do
     echo share/icons/hicolor/${size}x${size}/apps/$app_id.png
   done
   # The XScreenSaver hack, where Debian's xscreensaver packages keep theirs.
   echo libexec/xscreensaver/quorvel-saver
   echo share/xscreensaver/config/quorvel-saver.xml
-  echo share/man/man6/quorvel-saver.6
+  echo share/man/man6/quorvel-saver.6.gz
+  # ... and a link to it on PATH, where the daemon also looks.
+  echo bin/quorvel-saver
 }
 saver_phrase="a glow of random discs, as an XScreenSaver hack"
 
@@ -72,6 +106,9 @@ validate_saver_settings() {
     [[ "$arg" == *%* ]] || fail "number argument '$arg' has no %"
     [ "$low" -le "$default" ] && [ "$default" -le "$high" ] ||
       fail "default $default outside $low..$high for '$arg'"
+    # The slider shows the default in the middle of its travel.
+    [ $((low + high)) -eq $((2 * default)) ] ||
+      fail "default $default is not the middle of $low..$high for '$arg'"
     for value in "$low" "$default" "$high"; do
       "$saver" ${arg//%/$value} --version >/dev/null || fail "quorvel-saver refuses '${arg//%/$value}'"
     done
@@ -80,7 +117,12 @@ validate_saver_settings() {
     grep -o '"[^"]*"' | tr -d '"'); do
     "$saver" $arg --version >/dev/null || fail "quorvel-saver refuses '$arg'"
   done
-  echo "settings file: $count numbers, arguments all accepted"
+  # The description ends with the credit line that hacks carry, which the settings dialog shows.
+  local credit
+  credit="$(xmllint --xpath 'string(/screensaver/_description)' "$xml" | sed '/^[[:space:]]*$/d' | tail -n1)"
+  [[ "$credit" =~ ^Written\ by\ .+\;\ [0-9]{4}\.$ ]] ||
+    fail "the description does not end with 'Written by ...; YEAR.': '$credit'"
+  echo "settings file: $count numbers, defaults in the middle, arguments all accepted; $credit"
 }
 
 check_icon_sizes() {
@@ -101,12 +143,13 @@ case "$scenario" in
   man-page)
     validate_man "$build/linux/quorvel.1"
     validate_man "$build/linux/saver/quorvel-saver.6" "$saver_phrase"
+    check_man_headers "$build/linux/quorvel.1" "$build/linux/saver/quorvel-saver.6" "$(project_version)"
     ;;
   saver-settings)
     validate_saver_settings "$build/linux/saver/quorvel-saver.xml" "$build/linux/saver/quorvel-saver"
     ;;
   install)
-    cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
+    cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
       { cat "$work/install.log" >&2; fail "cmake --install"; }
     while read -r file; do
       [ -f "$work/prefix/$file" ] || fail "not installed: $file"
@@ -114,18 +157,31 @@ case "$scenario" in
     [ -x "$work/prefix/bin/quorvel" ] || fail "bin/quorvel is not executable"
     validate_desktop "$work/prefix/share/applications/$app_id.desktop"
     validate_metainfo "$work/prefix/share/metainfo/$app_id.metainfo.xml"
-    validate_man "$work/prefix/share/man/man1/quorvel.1"
-    validate_man "$work/prefix/share/man/man6/quorvel-saver.6" "$saver_phrase"
+    validate_man "$work/prefix/share/man/man1/quorvel.1.gz"
+    validate_man "$work/prefix/share/man/man6/quorvel-saver.6.gz" "$saver_phrase"
     [ -x "$work/prefix/libexec/xscreensaver/quorvel-saver" ] || fail "quorvel-saver is not executable"
+    # The hack is found on PATH through the prefix's bin/, and the install says where it went
+    # and what the daemon needs.
+    [ "$(readlink "$work/prefix/bin/quorvel-saver")" = ../libexec/xscreensaver/quorvel-saver ] ||
+      fail "bin/quorvel-saver does not link to the hack"
+    [ "$(PATH="$work/prefix/bin:/usr/bin:/bin" quorvel-saver --version)" = "quorvel-saver $(project_version)" ] ||
+      fail "quorvel-saver is not found on PATH through bin/"
+    for said in "quorvel-saver is installed as $work/prefix/libexec/xscreensaver/quorvel-saver" \
+      "with $work/prefix/bin" '"Quorvel"  quorvel-saver --root  \n\' /etc/X11/app-defaults/XScreenSaver; do
+      grep -qF -- "$said" "$work/install.log" || fail "cmake --install does not say: $said"
+    done
     validate_saver_settings "$work/prefix/share/xscreensaver/config/quorvel-saver.xml" \
       "$work/prefix/libexec/xscreensaver/quorvel-saver"
     check_icon_sizes "$work/prefix"
     find "$work/prefix" -type f | sed "s|$work/prefix/||" | sort
     ;;
   deb)
-    (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") \
-      >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
-    deb="$(ls "$work"/out/*.deb)"
+    make_deb() {
+      (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1") \
+        >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
+      ls "$1"/*.deb
+    }
+    deb="$(make_deb "$work/out")"
     echo "made $(basename "$deb")"
     dpkg-deb --info "$deb"
     dpkg-deb --contents "$deb" | awk '{print $6}' >"$work/contents"
@@ -136,23 +192,68 @@ case "$scenario" in
     depends="$(dpkg-deb --field "$deb" Depends)"
     grep -q 'libgtk-4-1' <<<"$depends" || fail "no dependency on GTK 4: $depends"
     grep -q 'libxcb-shm0' <<<"$depends" || fail "no dependency on libxcb-shm0: $depends"
+    # The package's version is the project's, and its file is the one the README's commands name.
+    version="$(dpkg-deb --field "$deb" Version)"
+    [ "$version" = "$(project_version)" ] || fail "the package's version $version is not $(project_version)"
+    name="quorvel_${version}_$(dpkg --print-architecture).deb"
+    [ "$(basename "$deb")" = "$name" ] || fail "the package is $(basename "$deb"), not $name"
+    for command in "cpack -G DEB      # $name" "sudo apt install ./$name"; do
+      grep -qF -- "$command" "$source/README.md" || fail "the README does not say: $command"
+    done
+
+    # lintian: no error or warning; of the informational tags only the one the README names.
+    lintian --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 ||
+      { cat "$work/lintian.log" >&2; fail "lintian"; }
+    tags="$(grep -E '^[EWIPX]: ' "$work/lintian.log" |
+      grep -v '^I: quorvel: spelling-error-in-binary defaulH default ' || true)"
+    [ -z "$tags" ] || fail "lintian: $tags"
+    echo "lintian: no tag but spelling-error-in-binary defaulH (machine code, not text)"
+
     mkdir "$work/root"
     dpkg-deb --extract "$deb" "$work/root"
+    # Every program the package ships, and the renderer beside them in the build, carries
+    # Debian's hardening. Control-flow protection is left out of the check: Debian 12's C
+    # start files carry no CET note, so no program linked there has one, Debian's own included.
+    elves=()
+    while read -r file; do
+      [ "$(head -c4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] && elves+=("$file")
+    done < <(find "$work/root" -type f)
+    [ "${#elves[@]}" -eq 2 ] || fail "expected 2 programs in the package, found: ${elves[*]}"
+    hardening-check --nocfprotection "${elves[@]}" "$build/render/quorvel-render" ||
+      fail "hardening-check"
+
     validate_desktop "$work/root/usr/share/applications/$app_id.desktop"
+    validate_metainfo "$work/root/usr/share/metainfo/$app_id.metainfo.xml"
+    validate_man "$work/root/usr/share/man/man1/quorvel.1.gz"
+    validate_man "$work/root/usr/share/man/man6/quorvel-saver.6.gz" "$saver_phrase"
     check_icon_sizes "$work/root/usr"
+    # The licence, in Debian's machine-readable form, and the changelog of this version.
+    copyright="$work/root/usr/share/doc/quorvel/copyright"
+    head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+      fail "the copyright file is not machine-readable"
+    grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not give the MIT (Expat) licence"
+    zcat "$work/root/usr/share/doc/quorvel/changelog.gz" >"$work/changelog"
+    [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+      fail "the changelog's version is not $version"
+
     # Every file that names a version names the package's.
-    version="$(dpkg-deb --field "$deb" Version)"
     grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/$app_id.metainfo.xml" ||
       fail "the metainfo's release is not $version"
-    grep -q "^\.TH QUORVEL 1 .* \"Quorvel ${version%.*.*}\" " "$work/root/usr/share/man/man1/quorvel.1" ||
-      fail "quorvel(1) is not of Quorvel ${version%.*.*}"
-    grep -q "^\.TH QUORVEL-SAVER 6 .* \"Quorvel $version\" " \
-      "$work/root/usr/share/man/man6/quorvel-saver.6" || fail "quorvel-saver(6) is not of $version"
+    zcat "$work/root/usr/share/man/man1/quorvel.1.gz" >"$work/quorvel.1"
+    zcat "$work/root/usr/share/man/man6/quorvel-saver.6.gz" >"$work/quorvel-saver.6"
+    check_man_headers "$work/quorvel.1" "$work/quorvel-saver.6" "$version"
     [ "$("$work/root/usr/bin/quorvel" --version)" = "quorvel $version" ] ||
       fail "quorvel --version does not say $version"
-    [ "$("$work/root/usr/libexec/xscreensaver/quorvel-saver" --version)" = "quorvel-saver $version" ] ||
-      fail "quorvel-saver --version does not say $version"
-    echo "version $version in the metainfo, both manual pages and both programs"
+    # The README's "try it with quorvel-saver" works from the package's PATH entry.
+    [ "$(PATH="$work/root/usr/bin:/usr/bin:/bin" quorvel-saver --version)" = "quorvel-saver $version" ] ||
+      fail "quorvel-saver on PATH does not say $version"
+    echo "version $version in the file name, changelog, metainfo, both manual pages and both programs"
+
+    # A second build of the same commit gives the same bytes.
+    sleep 1
+    again="$(make_deb "$work/again")"
+    cmp "$deb" "$again" || fail "a second build of the package differs"
+    echo "a second build is byte-identical ($(sha256sum <"$deb" | cut -c1-16))"
     ;;
   *)
     echo "desktop_files_test.sh: no scenario named '$scenario'" >&2

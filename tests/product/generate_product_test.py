@@ -87,6 +87,11 @@ class Generated(unittest.TestCase):
             ("a fact that is not a number", "facts.txt",
              "picture_width = 768", "picture_width = wide", "whole number"),
             ("a fact missing", "facts.txt", "frame_period_ms = 100\n", "", "frame_period_ms"),
+            ("a release date that is not a day", "facts.txt",
+             "release_date = 2026-12-15", "release_date = 15 December 2026", "YYYY-MM-DD"),
+            ("a maintainer without an address", "facts.txt",
+             "maintainer = The Quorvel developers <developers@quorvel.org>",
+             "maintainer = The Quorvel developers", "<address>"),
         ]
         for name, file, old, new, says in cases:
             with self.subTest(name):

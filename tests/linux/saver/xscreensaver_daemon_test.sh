@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# The real XScreenSaver daemon runs quorvel-saver: activating the screen saver shows the
-# animation on the screen, deactivating it ends the hack. The daemon launches no hacks as root,
-# so it runs as the unprivileged user nobody, with a home of its own whose .xscreensaver names
-# only quorvel-saver --root.
+# The real XScreenSaver daemon runs quorvel-saver, listed as the README tells a user or an
+# administrator to list it: the README's own programs: line, in the user's ~/.xscreensaver, or
+# at the head of the system-wide list in a copy of /etc/X11/app-defaults/XScreenSaver (which the
+# daemon reads through XAPPLRESDIR, so the test leaves /etc alone). The hack is laid out as the
+# .deb lays it out, in libexec/xscreensaver with a link in bin/ on the daemon's PATH.
+# Activating the screen saver runs the listed entry and shows the animation; choosing it again
+# makes the daemon end the running hack with SIGTERM, and it must log that the hack exited
+# normally with SIGTERM; deactivating ends the hack. The daemon launches no hacks as root, so
+# it runs as the unprivileged user nobody, with a home of its own.
 #
-# usage: xscreensaver_daemon_test.sh QUORVEL_SAVER   (inside xvfb-run-test, as root)
+# usage: xscreensaver_daemon_test.sh QUORVEL_SAVER README user|administrator
+#        (inside xvfb-run-test, as root)
 set -euo pipefail
 
 saver="$1"
+readme="$2"
+scenario="$3"
 TIMEOUT=20
 USER_NAME=nobody
 
@@ -36,10 +44,16 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 command -v xscreensaver >/dev/null || fail "xscreensaver is not installed"
 
-# A home and a copy of the hack that nobody can reach.
+# The README's entry: the line under "programs:" in its XScreenSaver section.
+entry="$(grep -E '^[[:space:]]+"Quorvel"[[:space:]]+quorvel-saver --root[[:space:]]+\\n\\$' "$readme")" ||
+  fail "the README gives no programs: entry for quorvel-saver"
+[ "$(wc -l <<<"$entry")" -eq 1 ] || fail "the README gives more than one entry: $entry"
+
+# A home, and the hack where nobody can reach it, as the package lays it out.
 home="$work/home"
-mkdir -p "$home" "$work/runtime"
-install -m 0755 "$saver" "$work/quorvel-saver"
+mkdir -p "$home" "$work/runtime" "$work/usr/bin" "$work/usr/libexec/xscreensaver" "$work/app-defaults"
+install -m 0755 "$saver" "$work/usr/libexec/xscreensaver/quorvel-saver"
+ln -s ../libexec/xscreensaver/quorvel-saver "$work/usr/bin/quorvel-saver"
 chmod 0755 "$work"
 cat >"$home/.xscreensaver" <<CONFIG
 timeout:	0:30:00
@@ -52,18 +66,31 @@ dpmsEnabled:	False
 grabDesktopImages: False
 mode:		one
 selected:	0
-programs:	"Quorvel" $work/quorvel-saver --root \n\\
-
 CONFIG
+case "$scenario" in
+  user)
+    printf 'programs:\t\\\n%s\n\n' "$entry" >>"$home/.xscreensaver"
+    ;;
+  administrator)
+    # The entry first in the system-wide list, so that it is the one selected (0).
+    system=/etc/X11/app-defaults/XScreenSaver
+    [ -f "$system" ] || fail "no $system"
+    ENTRY="$entry" awk '{ print } /^\*programs:/ { print ENVIRON["ENTRY"] }' "$system" \
+      >"$work/app-defaults/XScreenSaver"
+    grep -qxF -- "$entry" "$work/app-defaults/XScreenSaver" || fail "could not add the entry to $system"
+    ;;
+  *) fail "no scenario named '$scenario'" ;;
+esac
 chown -R "$USER_NAME" "$home" "$work/runtime"
 chmod 0700 "$work/runtime"
 
 as_user() {
-  runuser -u "$USER_NAME" -- env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
+  runuser -u "$USER_NAME" -- env -i HOME="$home" DISPLAY="$DISPLAY" \
+    PATH="$work/usr/bin:/usr/bin:/bin" XAPPLRESDIR="$work/app-defaults" \
     XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
 
-hack_pid() { pgrep -u "$USER_NAME" -f "^$work/quorvel-saver --root" | head -n 1; }
+hack_pid() { pgrep -u "$USER_NAME" -f "^quorvel-saver --root" | head -n 1; }
 screen_hash() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 screen_brightest() { import -window root "$work/screen.miff" && convert "$work/screen.miff" -format '%[max]' info:; }
 wait_for() {
@@ -93,9 +120,19 @@ sleep 0.3
 [ "$(screen_hash)" != "$first" ] || fail "the screen did not change in 0.3 s"
 echo "the screen shows the animation, and it moves"
 
+# Choosing the entry again (the commands number entries from 1): the daemon ends the running
+# hack with SIGTERM and starts another.
+as_user xscreensaver-command -select 1 >/dev/null
+hack_replaced() { [ -n "$(hack_pid)" ] && [ "$(hack_pid)" != "$pid" ]; }
+wait_for "the daemon to start quorvel-saver again" hack_replaced
+logged_sigterm() { grep -q "child pid $pid (quorvel-saver) exited normally with SIGTERM" "$work/daemon.log"; }
+wait_for "the daemon to log that pid $pid exited normally with SIGTERM" logged_sigterm
+grep -F "child pid $pid (quorvel-saver)" "$work/daemon.log" | sed 's/^/daemon: /'
+pid="$(hack_pid)"
+
 as_user xscreensaver-command -deactivate >/dev/null
 started="$(now_ms)"
 hack_ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_for "quorvel-saver to end after deactivation" hack_ended
 echo "deactivated: quorvel-saver ended $(($(now_ms) - started)) ms later"
-echo "PASS: xscreensaver-daemon"
+echo "PASS: xscreensaver-daemon, $scenario"
