@@ -14,7 +14,12 @@ set(CPACK_PACKAGE_FILE_NAME "quorvel-${QUORVEL_VERSION}-win64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${QUORVEL_NAME}")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${QUORVEL_NAME}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-# The ZIP holds the programs and the README at its top, with no folder around them.
+# The licence, as the installer's licence page and a file beside the programs, and the notices
+# of the runtime linked into them.
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES third_party_notices.txt DESTINATION . RENAME THIRD-PARTY-NOTICES.txt)
+# The ZIP holds the programs, the README and the licences at its top, with no folder around them.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 # The packaged programs without their debug information.
 set(CPACK_STRIP_FILES ON)

@@ -1,4 +1,5 @@
-# Checks that the portable ZIP holds exactly the two programs and the README, at its top.
+# Checks that the portable ZIP holds exactly the two programs, the README and the licences, at its
+# top.
 #   cmake -DZIP=quorvel-1.0.0.1-win64.zip -P check_zip.cmake
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP}
   OUTPUT_VARIABLE listing RESULT_VARIABLE result)
@@ -8,7 +9,7 @@ endif()
 string(REGEX REPLACE "\n$" "" listing "${listing}")
 string(REPLACE "\n" ";" files "${listing}")
 list(SORT files)
-set(expected README.md quorvel.exe quorvel.scr)
+set(expected LICENSE.txt README.md THIRD-PARTY-NOTICES.txt quorvel.exe quorvel.scr)
 if(NOT files STREQUAL expected)
   message(FATAL_ERROR "${ZIP} holds '${files}', expected '${expected}'")
 endif()

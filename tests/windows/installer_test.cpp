@@ -128,7 +128,8 @@ TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAwa
   // /D= comes last and unquoted, spaces and all.
   ASSERT_EQ(RunAndWait(L"\"" + installer + L"\" /S /D=" + folder, 120000), 0);
 
-  for (const wchar_t* name : {L"quorvel.exe", L"quorvel.scr", L"README.md", L"Uninstall.exe"}) {
+  for (const wchar_t* name : {L"quorvel.exe", L"quorvel.scr", L"README.md", L"LICENSE.txt",
+                              L"THIRD-PARTY-NOTICES.txt", L"Uninstall.exe"}) {
     EXPECT_TRUE(Exists(folder + L"\\" + name))
         << "missing from the program folder: " << std::string(name, name + std::wcslen(name));
   }
