@@ -82,11 +82,11 @@ std::function<void(const Frames&, std::FILE*)> Video(const char* extension,
 std::function<void(const Frames&, std::FILE*)> Animation(std::optional<int> quality) {
   return [quality](const Frames& frames, std::FILE* file) {
     render::AnimationWriter writer(
-        "bench", render::AnimationSettings{frames.size, render::DEFAULT_FRAME_RATE, quality});
+        file, "bench", render::AnimationSettings{frames.size, render::DEFAULT_FRAME_RATE, quality});
     for (std::size_t i = 0; i < frames.pictures.size(); ++i) {
       writer.AddFrame(frames.View(i));
     }
-    writer.Finish(file);
+    writer.Finish();
   };
 }
 

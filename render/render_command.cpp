@@ -129,7 +129,8 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
   if (options.animation) {
     OutputFile file(*options.animation, environment.standardOutput);
     auto writer = std::make_unique<AnimationWriter>(
-        *options.animation, AnimationSettings{size, FrameRateOf(options), options.quality});
+        file.Stream(), *options.animation,
+        AnimationSettings{size, FrameRateOf(options), options.quality});
     files.animation.emplace(EncodedOutput<AnimationWriter>{std::move(file), std::move(writer)});
   }
   return files;
@@ -264,7 +265,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
     files.video->writer->Finish();
   }
   if (files.animation) {
-    files.animation->writer->Finish(files.animation->file.Stream());
+    files.animation->writer->Finish();
   }
 
   if (options.frameFiles == FrameFiles::EveryFrame) {
