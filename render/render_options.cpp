@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glow/surface.h"
+#include "render/animation_writer.h"
 #include "render/output_file.h"
 #include "render/quoted_text.h"
 #include "render/render_error.h"
@@ -133,7 +134,7 @@ constexpr std::array OPTIONS{
     OptionSpec{"--animation", "FILE", "also write every frame as an animated WebP, looping",
                ApplyAnimation},
     OptionSpec{"--frame-rate", "N",
-               "frames a second of the video and animation, 1 to 120 "
+               "frames a second of the video (1 to 120) and animation (1 to 50) "
                "(default 10, the window's)",
                ApplyFrameRate},
     OptionSpec{"--quality", "Q",
@@ -188,6 +189,17 @@ void CheckVideo(const RenderOptions& options) {
   }
 }
 
+// Browsers play frames shorter than 20 ms slower than they say.
+void CheckAnimationFrameRate(std::uint32_t rate) {
+  if (rate > MAX_ANIMATION_FRAME_RATE) {
+    throw UsageError("--frame-rate " + std::to_string(rate) +
+                     " is too fast for --animation: " + "browsers play frames shorter than " +
+                     std::to_string(1000 / MAX_ANIMATION_FRAME_RATE) +
+                     " ms slower, so an animation takes at most " +
+                     std::to_string(MAX_ANIMATION_FRAME_RATE) + " frames a second");
+  }
+}
+
 void CheckAnimation(const RenderOptions& options) {
   if (!options.animation) {
     return;
@@ -199,6 +211,7 @@ void CheckAnimation(const RenderOptions& options) {
     throw UsageError("--animation " + QuotedText(options.animation->string()) +
                      ": the file name must end in .webp");
   }
+  CheckAnimationFrameRate(options.frameRate.value_or(DEFAULT_FRAME_RATE));
 }
 
 // No two outputs may name one file: the last to be renamed into place would silently win.

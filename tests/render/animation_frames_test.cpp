@@ -2,6 +2,7 @@
 // makes: webpmux lists the frames and takes each out, dwebp decodes it on its own, and every
 // frame is compared with the PNG of the same frame. Also what a long animation costs: memory
 // that does not grow with its length.
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -171,6 +172,30 @@ INSTANTIATE_TEST_SUITE_P(
                     FidelityCase{"HalfSizeAtQuality70", {384, 174}, 20261215, 100, "70", 32.0},
                     FidelityCase{"LosslessIsExact", {384, 174}, 7, 30, "", 99.0}),
     [](const testing::TestParamInfo<FidelityCase>& param) { return param.param.name; });
+
+// Every frame lasts at least 20 ms, as browsers play it, and the durations add up to the
+// animation's length exactly: the starts are rounded, not the durations.
+TEST(AnimationFrames, DurationsPlayAsWrittenAndAddUpToTheLength) {
+  const auto work = FreshTestDir();
+  constexpr int FRAMES = 13;
+  for (const int rate : {1, 7, 30, 45, 50}) {
+    SCOPED_TRACE("--frame-rate " + std::to_string(rate));
+    const ProcessResult result = RunRenderer(
+        {"--size", "24x16", "--seed", "5", "--frames", std::to_string(FRAMES), "--output", "d.png",
+         "--animation", "d.webp", "--frame-rate", std::to_string(rate)},
+        work);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const MuxInfo info = ReadMuxInfo(work / "d.webp");
+    ASSERT_EQ(info.frames.size(), static_cast<std::size_t>(FRAMES));
+    int total = 0;
+    for (const MuxFrame& frame : info.frames) {
+      EXPECT_GE(frame.durationMs, 20);
+      EXPECT_LE(frame.durationMs, 1000 / rate + 1);
+      total += frame.durationMs;
+    }
+    EXPECT_EQ(total, static_cast<int>(std::lround(FRAMES * 1000.0 / rate)));
+  }
+}
 
 // Each frame is written as it comes: ten times the frames take ten times the file, not more
 // memory. A writer that kept the frames until the end would grow by at least the file's growth.
