@@ -123,7 +123,8 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
                                  size, FrameRateOf(options),
                                  options.quality.value_or(DEFAULT_VIDEO_QUALITY)};
     OutputFile file(*options.video, environment.standardOutput);
-    auto writer = std::make_unique<VideoWriter>(file.Stream(), *options.video, settings);
+    auto writer =
+        std::make_unique<VideoWriter>(file.Stream(), file.WrittenPath(), *options.video, settings);
     files.video.emplace(EncodedOutput<VideoWriter>{std::move(file), std::move(writer)});
   }
   if (options.animation) {
