@@ -2,8 +2,10 @@
 // makes: webpmux lists the frames and takes each out, dwebp decodes it on its own, and every
 // frame is compared with the PNG of the same frame. Also what a long animation costs: memory
 // that does not grow with its length.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "render/png_io.h"
-#include "render/text_parsing.h"
 #include "tests/render/test_support.h"
 
 namespace render {
@@ -88,23 +89,53 @@ RgbImage ReadPpm(const fs::path& path) {
   return image;
 }
 
-// Frame `number` (1-based) taken out by webpmux and decoded by dwebp. Only a frame that covers
-// the canvas and replaces the one before shows alone what a player shows.
-RgbImage DecodeFrame(const fs::path& animation, int number) {
-  const fs::path folder = animation.parent_path();
+// Frame `number` (1-based) taken out by webpmux and decoded by dwebp, by way of files in
+// `scratch`. Only a frame that covers the canvas and replaces the one before shows alone what a
+// player shows.
+RgbImage DecodeFrame(const fs::path& animation, int number, const fs::path& scratch) {
   const ProcessResult taken =
       RunProcess({QUORVEL_WEBPMUX_EXE, "-get", "frame", std::to_string(number), animation.string(),
                   "-o", "taken.webp"},
-                 folder);
+                 scratch);
   EXPECT_EQ(taken.exitCode, 0) << taken.err;
   const ProcessResult decoded =
-      RunProcess({QUORVEL_DWEBP_EXE, "-quiet", "taken.webp", "-ppm", "-o", "taken.ppm"}, folder);
+      RunProcess({QUORVEL_DWEBP_EXE, "-quiet", "taken.webp", "-ppm", "-o", "taken.ppm"}, scratch);
   EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
-  return ReadPpm(folder / "taken.ppm");
+  return ReadPpm(scratch / "taken.ppm");
 }
 
 std::string FramePng(int number) {
   return "f-" + std::to_string(1000000 + number).substr(1) + ".png";
+}
+
+// The worst frame of `animation` against the PNGs f-000001.png... in `frames`, a scratch folder
+// of the test's; every frame is checked to cover the canvas and replace the one before, so that it
+// can be decoded alone.
+struct WorstFrame {
+  double psnrDb = 99;
+  int number = 0;
+};
+
+WorstFrame WorstFrameOf(const fs::path& animation, const fs::path& frames, glow::Size size,
+                        int count) {
+  const MuxInfo info = ReadMuxInfo(animation);
+  EXPECT_EQ(info.canvas, size);
+  EXPECT_EQ(info.frames.size(), static_cast<std::size_t>(count));
+  for (const MuxFrame& frame : info.frames) {
+    EXPECT_EQ(frame.size, size);
+    EXPECT_EQ(frame.offset, (glow::Point{0, 0}));
+    EXPECT_EQ(frame.blend, "no");
+    EXPECT_EQ(frame.dispose, "none");
+  }
+  WorstFrame worst;
+  for (int i = 1; i <= count && i <= static_cast<int>(info.frames.size()); ++i) {
+    const double psnr =
+        render_test::Psnr(ReadPng(frames / FramePng(i)), DecodeFrame(animation, i, frames));
+    if (psnr < worst.psnrDb) {
+      worst = {psnr, i};
+    }
+  }
+  return worst;
 }
 
 struct FidelityCase {
@@ -127,12 +158,18 @@ class AnimationFidelity : public testing::TestWithParam<FidelityCase> {};
 TEST_P(AnimationFidelity, EveryFrameDecodesCloseToItsPng) {
   const FidelityCase& fidelity = GetParam();
   const auto work = FreshTestDir();
-  std::vector<std::string> arguments{"--size",        SizeText(fidelity.size),
-                                     "--seed",        std::to_string(fidelity.seed),
-                                     "--frames",      std::to_string(fidelity.frames),
-                                     "--every-frame", "--output",
-                                     "f.png",         "--animation",
-                                     "a.webp"};
+  std::vector<std::string> arguments{
+      "--size",
+      std::to_string(fidelity.size.width) + "x" + std::to_string(fidelity.size.height),
+      "--seed",
+      std::to_string(fidelity.seed),
+      "--frames",
+      std::to_string(fidelity.frames),
+      "--every-frame",
+      "--output",
+      "f.png",
+      "--animation",
+      "a.webp"};
   if (*fidelity.quality != '\0') {
     arguments.insert(arguments.end(), {"--quality", fidelity.quality});
   }
@@ -140,28 +177,12 @@ TEST_P(AnimationFidelity, EveryFrameDecodesCloseToItsPng) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   const MuxInfo info = ReadMuxInfo(work / "a.webp");
-  EXPECT_EQ(info.canvas, fidelity.size);
-  ASSERT_EQ(info.frames.size(), static_cast<std::size_t>(fidelity.frames));
   for (const MuxFrame& frame : info.frames) {
-    EXPECT_EQ(frame.size, fidelity.size);
-    EXPECT_EQ(frame.offset, (glow::Point{0, 0}));
-    EXPECT_EQ(frame.blend, "no");
-    EXPECT_EQ(frame.dispose, "none");
     EXPECT_EQ(frame.compression, *fidelity.quality != '\0' ? "lossy" : "lossless");
   }
-
-  double worst = 99;
-  int worstFrame = 0;
-  for (int i = 1; i <= fidelity.frames; ++i) {
-    const double psnr =
-        render_test::Psnr(ReadPng(work / FramePng(i)), DecodeFrame(work / "a.webp", i));
-    if (psnr < worst) {
-      worst = psnr;
-      worstFrame = i;
-    }
-  }
-  RecordProperty("worst_psnr_db", std::to_string(worst));
-  EXPECT_GE(worst, fidelity.minPsnrDb) << "frame " << worstFrame;
+  const WorstFrame worst = WorstFrameOf(work / "a.webp", work, fidelity.size, fidelity.frames);
+  RecordProperty("worst_psnr_db", std::to_string(worst.psnrDb));
+  EXPECT_GE(worst.psnrDb, fidelity.minPsnrDb) << "frame " << worst.number;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,6 +193,49 @@ INSTANTIATE_TEST_SUITE_P(
                     FidelityCase{"HalfSizeAtQuality70", {384, 174}, 20261215, 100, "70", 32.0},
                     FidelityCase{"LosslessIsExact", {384, 174}, 7, 30, "", 99.0}),
     [](const testing::TestParamInfo<FidelityCase>& param) { return param.param.name; });
+
+// The animation at the top of the README: its command, as the caption gives it, run again, and
+// the committed file, each frame against the PNG of that frame; and the size the caption states.
+TEST(AnimationFrames, ReadmeAnimationIsCloseToItsFramesAndAsLargeAsItSays) {
+  const std::string readme = render_test::ReadBytes(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+  const std::string animation = "docs/glow-384x174.webp";
+  std::smatch caption;
+  ASSERT_TRUE(std::regex_search(readme, caption,
+                                std::regex("`quorvel-render ([^`]*--animation " + animation +
+                                           "[^`]*)`\\s*\\(([0-9]+) KiB\\)")))
+      << "the caption with the command and the size";
+  std::vector<std::string> arguments;
+  std::istringstream words(caption[1].str());
+  for (std::string word; words >> word;) {
+    arguments.push_back(word);
+  }
+  const auto valueOf = [&](const std::string& option) {
+    const auto found = std::find(arguments.begin(), arguments.end(), option);
+    return found != arguments.end() && found + 1 != arguments.end() ? *(found + 1) : "";
+  };
+  glow::Size size;
+  char by = 0;
+  std::istringstream(valueOf("--size")) >> size.width >> by >> size.height;
+  ASSERT_FALSE(size.IsEmpty()) << caption[1];
+  const int frames = std::stoi(valueOf("--frames"));
+  ASSERT_GE(std::stoi(valueOf("--quality")), 70) << "the measure holds from quality 70";
+
+  const auto work = FreshTestDir();
+  fs::create_directories(work / "docs");
+  arguments.insert(arguments.end(), {"--every-frame", "--output", "f.png"});
+  const ProcessResult result = RunRenderer(arguments, work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  const fs::path committed = fs::path(QUORVEL_SOURCE_DIR) / animation;
+  for (const fs::path& file : {work / animation, committed}) {
+    SCOPED_TRACE(file.string());
+    const WorstFrame worst = WorstFrameOf(file, work, size, frames);
+    RecordProperty("worst_psnr_db", std::to_string(worst.psnrDb));
+    EXPECT_GE(worst.psnrDb, 32.0) << "frame " << worst.number;
+  }
+  EXPECT_EQ((fs::file_size(committed) + 512) / 1024, std::stoul(caption[2].str()))
+      << "the caption's size in KiB";
+}
 
 // Every frame lasts at least 20 ms, as browsers play it, and the durations add up to the
 // animation's length exactly: the starts are rounded, not the durations.
