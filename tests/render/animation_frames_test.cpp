@@ -264,6 +264,10 @@ TEST(AnimationFrames, DurationsPlayAsWrittenAndAddUpToTheLength) {
 // Each frame is written as it comes: ten times the frames take ten times the file, not more
 // memory. A writer that kept the frames until the end would grow by at least the file's growth.
 TEST(AnimationFrames, MemoryDoesNotGrowWithTheAnimationsLength) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory back for a while, so resident memory grows "
+                  "with the work done";
+#endif
   const auto work = FreshTestDir();
   constexpr long MAX_GROWTH_KIB = 1024;
   struct Run {
