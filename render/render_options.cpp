@@ -134,8 +134,7 @@ constexpr std::array OPTIONS{
     OptionSpec{"--animation", "FILE", "also write every frame as an animated WebP, looping",
                ApplyAnimation},
     OptionSpec{"--frame-rate", "N",
-               "frames a second of the video (1 to 120) and animation (1 to 50) "
-               "(default 10, the window's)",
+               "frames a second: video 1 to 120, animation 1 to 50 (default 10, the window's)",
                ApplyFrameRate},
     OptionSpec{"--quality", "Q",
                "1 to 100: the video's constant quality (default 80); makes "
