@@ -215,19 +215,23 @@ std::vector<std::string> TopLevelBoxes(const std::filesystem::path& mp4) {
 
 // Ready for the web: an MP4 can start playing from its first bytes, and a player picks the one
 // track of a Matroska or WebM file by itself. Read by a box walk and by mkvtoolnix, not FFmpeg.
+// The muxer reads the file back by its name to move the index: a name that looks like an address
+// ("a:" a protocol, "?" a query) is still the file.
 TEST(WebReadyVideo, Mp4IndexComesBeforeItsFrames) {
   const auto work = FreshTestDir();
+  const std::string video = "odd: name?/v 1.mp4";
+  std::filesystem::create_directories(work / "odd: name?");
   const ProcessResult result = RunRenderer(
-      {"--size", "64x48", "--seed", "5", "--frames", "30", "--output", "o.png", "--video", "v.mp4"},
+      {"--size", "64x48", "--seed", "5", "--frames", "30", "--output", "o.png", "--video", video},
       work);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::vector<std::string> boxes = TopLevelBoxes(work / "v.mp4");
+  const std::vector<std::string> boxes = TopLevelBoxes(work / video);
   const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
   const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
   ASSERT_NE(moov, boxes.end());
   ASSERT_NE(mdat, boxes.end());
   EXPECT_LT(moov, mdat) << "moov before mdat";
-  EXPECT_EQ(Probe(work / "v.mp4")["nb_read_frames"], "30");
+  EXPECT_EQ(Probe(work / video)["nb_read_frames"], "30");
 }
 
 TEST(WebReadyVideo, MatroskaAndWebmTracksAreTheDefault) {
