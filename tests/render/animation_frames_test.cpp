@@ -1,7 +1,7 @@
 // --animation read back by libwebp's command-line tools instead of the library calls the writer
-// makes: webpmux lists the frames and takes each out, dwebp decodes it on its own, and every
-// frame is compared with the PNG of the same frame. Also what a long animation costs: memory
-// that does not grow with its length.
+// makes: webpinfo checks the container, webpmux lists the frames and takes each out, dwebp decodes
+// it on its own, and every frame is compared with the PNG of the same frame. Also what a long
+// animation costs: memory that does not grow with its length.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -176,6 +176,9 @@ TEST_P(AnimationFidelity, EveryFrameDecodesCloseToItsPng) {
   const ProcessResult result = RunRenderer(arguments, work);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
+  // webpinfo checks the container itself: chunk sizes, padding, the RIFF size written last.
+  const ProcessResult checked = RunProcess({QUORVEL_WEBPINFO_EXE, "-quiet", "a.webp"}, work);
+  EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
   const MuxInfo info = ReadMuxInfo(work / "a.webp");
   for (const MuxFrame& frame : info.frames) {
     EXPECT_EQ(frame.compression, *fidelity.quality != '\0' ? "lossy" : "lossless");
@@ -191,7 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FidelityCase{"Seed7AtQuality90", {768, 348}, 7, 100, "90", 32.0},
                     // The README's animation: seed 20261215 at half the window's size.
                     FidelityCase{"HalfSizeAtQuality70", {384, 174}, 20261215, 100, "70", 32.0},
-                    FidelityCase{"LosslessIsExact", {384, 174}, 7, 30, "", 99.0}),
+                    FidelityCase{"LosslessIsExact", {384, 174}, 7, 30, "", 99.0},
+                    // Odd sides, which the frame headers store as they are.
+                    FidelityCase{"OddSizeAtQuality70", {63, 47}, 2, 40, "70", 32.0},
+                    FidelityCase{"OddSizeLosslessIsExact", {63, 47}, 2, 40, "", 99.0}),
     [](const testing::TestParamInfo<FidelityCase>& param) { return param.param.name; });
 
 // The animation at the top of the README: its command, as the caption gives it, run again, and
