@@ -1,10 +1,15 @@
 // What encoding costs a frame, next to rendering it: quorvel-render's video and animation
 // writers timed on frames of the animation at the window's size and at 1920 x 1080, each encoder
 // with its own threads. Prints a table in milliseconds a frame.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,31 @@ constexpr std::uint32_t SEED = 20261215;
 constexpr int WARM_UP_FRAMES = 60;  // discs and rings on the canvas, as in a running animation
 constexpr int TIMED_FRAMES = 30;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+// A file in the system's temporary folder, removed with its owner; the MP4 writer reads its
+// file back by name, so an unnamed tmpfile() does not do.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvel-encoder-bench-XXXXXX").string();
+    const int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0 || (m_stream = ::fdopen(descriptor, "w+b")) == nullptr) {
+      throw std::runtime_error("cannot make a scratch file in the temporary folder");
+    }
+    m_path = pattern;
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ScratchFile() {
+    std::fclose(m_stream);
+    ::unlink(m_path.c_str());
+  }
+  std::FILE* Stream() const { return m_stream; }
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::FILE* m_stream = nullptr;
+  std::filesystem::path m_path;
 };
 
 struct Frames {
@@ -61,18 +89,20 @@ Frames RenderFrames(glow::Size size) {
   return frames;
 }
 
+// Encodes every frame into the stream of the file at the path and finishes it.
+using EncodeFunction = std::function<void(const Frames&, std::FILE*, const std::filesystem::path&)>;
+
 struct Encoder {
   std::string name;
-  // Encodes every frame into the file and finishes it.
-  std::function<void(const Frames&, std::FILE*)> encode;
+  EncodeFunction encode;
 };
 
-std::function<void(const Frames&, std::FILE*)> Video(const char* extension,
-                                                     render::VideoCodec codec) {
-  return [extension, codec](const Frames& frames, std::FILE* file) {
+EncodeFunction Video(const char* extension, render::VideoCodec codec) {
+  return [extension, codec](const Frames& frames, std::FILE* file,
+                            const std::filesystem::path& path) {
     const render::VideoSettings settings{render::FindVideoContainer(extension), codec, frames.size,
                                          render::DEFAULT_FRAME_RATE, render::DEFAULT_VIDEO_QUALITY};
-    render::VideoWriter writer(file, "bench", settings);
+    render::VideoWriter writer(file, path, "bench", settings);
     for (std::size_t i = 0; i < frames.pictures.size(); ++i) {
       writer.AddFrame(frames.View(i));
     }
@@ -80,14 +110,14 @@ std::function<void(const Frames&, std::FILE*)> Video(const char* extension,
   };
 }
 
-std::function<void(const Frames&, std::FILE*)> Animation(std::optional<int> quality) {
-  return [quality](const Frames& frames, std::FILE* file) {
+EncodeFunction Animation(std::optional<int> quality) {
+  return [quality](const Frames& frames, std::FILE* file, const std::filesystem::path&) {
     render::AnimationWriter writer(
-        "bench", render::AnimationSettings{frames.size, render::DEFAULT_FRAME_RATE, quality});
+        file, "bench", render::AnimationSettings{frames.size, render::DEFAULT_FRAME_RATE, quality});
     for (std::size_t i = 0; i < frames.pictures.size(); ++i) {
       writer.AddFrame(frames.View(i));
     }
-    writer.Finish(file);
+    writer.Finish();
   };
 }
 
@@ -112,13 +142,14 @@ int main() {
   for (const Encoder& encoder : encoders) {
     std::printf("| %s |", encoder.name.c_str());
     for (const Frames& set : frames) {
-      const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+      const ScratchFile file;
       const auto start = Clock::now();
-      encoder.encode(set, file.get());
+      encoder.encode(set, file.Stream(), file.Path());
       const double ms =
           std::chrono::duration<double, std::milli>(Clock::now() - start).count() / TIMED_FRAMES;
-      std::fflush(file.get());
-      const long bytes = std::ftell(file.get());
+      std::fflush(file.Stream());
+      std::fseek(file.Stream(), 0, SEEK_END);
+      const long bytes = std::ftell(file.Stream());
       std::printf(" %.1f ms, %.1f KiB |", ms, static_cast<double>(bytes) / 1024 / TIMED_FRAMES);
     }
     std::printf("\n");

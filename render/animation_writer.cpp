@@ -1,17 +1,19 @@
 #include "render/animation_writer.h"
 
 #include <webp/encode.h>
-#include <webp/mux.h>
 
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cli/quoted_text.h"
 #include "cli/text_parsing.h"
 #include "render/render_error.h"
+#include "render/webp_chunks.h"
 
 namespace render {
 
@@ -22,12 +24,10 @@ static_assert(std::endian::native == std::endian::little, "pixels are read as BG
 // libwebp's lossless effort, 0 (fastest) to 9; the glow's smooth dark areas compress well
 // already at a low level, and a higher one costs several times the time for a few per cent.
 constexpr int LOSSLESS_LEVEL = 1;
-// libwebp's lossy effort, 0 to 6.
+// libwebp's lossy effort, 0 to 6; 6 gains well under 1 % in size on the glow.
 constexpr int LOSSY_METHOD = 4;
-
-struct EncoderRelease {
-  void operator()(WebPAnimEncoder* encoder) const noexcept { WebPAnimEncoderDelete(encoder); }
-};
+constexpr std::uint32_t OPAQUE_BLACK = 0xFF000000;  // the canvas's own start
+constexpr std::uint16_t LOOP_FOREVER = 0;
 
 // A WebPPicture whose pixel memory is freed with it.
 class Picture {
@@ -47,18 +47,31 @@ class Picture {
   WebPPicture m_picture;
 };
 
-// The assembled file's bytes, freed with it.
-class Data {
- public:
-  Data() { WebPDataInit(&m_data); }
-  Data(const Data&) = delete;
-  Data& operator=(const Data&) = delete;
-  ~Data() { WebPDataClear(&m_data); }
-  WebPData& Get() { return m_data; }
+// libwebp's writer callback: appends the encoded bytes to the vector in custom_ptr. No exception
+// may cross into libwebp, so a refused allocation is reported as a failed write.
+int AppendEncoded(const std::uint8_t* data, std::size_t size, const WebPPicture* picture) {
+  try {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(picture->custom_ptr);
+    bytes->insert(bytes->end(), data, data + size);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
 
- private:
-  WebPData m_data;
-};
+std::string EncodingError(WebPEncodingError error) {
+  switch (error) {
+    case VP8_ENC_ERROR_OUT_OF_MEMORY:
+    case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
+      return "out of memory";
+    case VP8_ENC_ERROR_BAD_WRITE:
+      return "out of memory for the encoded frame";
+    case VP8_ENC_ERROR_FILE_TOO_BIG:
+      return "the frame is too large for WebP";
+    default:
+      return "libwebp error " + std::to_string(static_cast<int>(error));
+  }
+}
 
 }  // namespace
 
@@ -67,31 +80,46 @@ int FrameStartMs(std::uint32_t index, std::uint32_t frameRate) {
 }
 
 struct AnimationWriter::State {
+  std::FILE* stream = nullptr;
   std::string name;
   AnimationSettings settings;
   WebPConfig config;
-  std::unique_ptr<WebPAnimEncoder, EncoderRelease> encoder;
   Picture picture;
+  std::vector<std::uint8_t> encoded;  // one frame's still, reused from frame to frame
   std::uint32_t frames = 0;
+  std::uint64_t fileBytes = 0;  // written so far
 
   [[noreturn]] void Fail(const std::string& why) const {
     throw RenderError("cannot write " + cli::QuotedText(name) + ": " + why);
   }
-  std::string EncoderError() const {
-    const char* text = WebPAnimEncoderGetError(encoder.get());
-    return text != nullptr && *text != '\0' ? text : "libwebp failed";
+
+  void Write(std::span<const std::uint8_t> bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+      Fail(std::strerror(errno != 0 ? errno : EIO));
+    }
+    fileBytes += bytes.size();
+  }
+  void Write(const std::string& bytes) {
+    Write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   }
 };
 
-AnimationWriter::AnimationWriter(const std::filesystem::path& name,
+AnimationWriter::AnimationWriter(std::FILE* stream, const std::filesystem::path& name,
                                  const AnimationSettings& settings)
     : m_state(std::make_unique<State>()) {
   State& state = *m_state;
+  state.stream = stream;
   state.name = name.string();
   state.settings = settings;
   if (settings.size.width > WEBP_MAX_DIMENSION || settings.size.height > WEBP_MAX_DIMENSION) {
     state.Fail("a WebP picture is at most " + std::to_string(WEBP_MAX_DIMENSION) +
                " pixels a side, not " + cli::SizeText(settings.size));
+  }
+  // The file's size goes into its first bytes once the last frame is written.
+  if (::fseeko(stream, 0, SEEK_CUR) != 0) {
+    state.Fail("an animated WebP needs a file it can go back in to write its size at the end, " +
+               std::string(errno == ESPIPE ? "not a pipe or socket" : std::strerror(errno)));
   }
 
   if (!WebPConfigInit(&state.config)) {
@@ -109,19 +137,12 @@ AnimationWriter::AnimationWriter(const std::filesystem::path& name,
     state.Fail("libwebp refused its settings");
   }
 
-  WebPAnimEncoderOptions options;
-  if (!WebPAnimEncoderOptionsInit(&options)) {
-    state.Fail("this system's libwebpmux does not match the one the program was built with");
-  }
-  options.anim_params.loop_count = 0;        // forever
-  options.anim_params.bgcolor = 0xFF000000;  // opaque black, the canvas's own start
-  options.allow_mixed = 0;
-  state.encoder.reset(WebPAnimEncoderNew(settings.size.width, settings.size.height, &options));
-  if (!state.encoder) {
-    state.Fail("libwebp cannot make a " + cli::SizeText(settings.size) + " animation");
-  }
-  state.picture.Get().width = settings.size.width;
-  state.picture.Get().height = settings.size.height;
+  WebPPicture& picture = state.picture.Get();
+  picture.width = settings.size.width;
+  picture.height = settings.size.height;
+  picture.writer = AppendEncoded;
+  picture.custom_ptr = &state.encoded;
+  state.Write(webp_chunks::AnimationHeader(settings.size, OPAQUE_BLACK, LOOP_FOREVER));
 }
 
 AnimationWriter::~AnimationWriter() = default;
@@ -133,26 +154,37 @@ void AnimationWriter::AddFrame(glow::ConstSurfaceView picture) {
                              static_cast<int>(picture.stride * sizeof(glow::Pixel)))) {
     throw std::bad_alloc();
   }
-  if (!WebPAnimEncoderAdd(state.encoder.get(), &frame,
-                          FrameStartMs(state.frames, state.settings.frameRate), &state.config)) {
+  state.encoded.clear();
+  if (!WebPEncode(&state.config, &frame)) {
     state.Fail("the WebP encoder failed on frame " + std::to_string(state.frames + 1) + " (" +
-               state.EncoderError() + ")");
+               EncodingError(frame.error_code) + ")");
   }
+  const std::span<const std::uint8_t> image = webp_chunks::ImageChunks(state.encoded);
+  if (image.empty()) {
+    state.Fail("the WebP encoder wrote no picture for frame " + std::to_string(state.frames + 1));
+  }
+  const int durationMs = FrameStartMs(state.frames + 1, state.settings.frameRate) -
+                         FrameStartMs(state.frames, state.settings.frameRate);
+  const std::string header =
+      webp_chunks::FullFrameHeader(state.settings.size, durationMs, image.size());
+  if (state.fileBytes + header.size() + image.size() > webp_chunks::MAX_FILE_BYTES) {
+    state.Fail("an animated WebP holds at most 4 GiB, and frame " +
+               std::to_string(state.frames + 1) + " goes past it");
+  }
+  state.Write(header);
+  state.Write(image);
   ++state.frames;
 }
 
-void AnimationWriter::Finish(std::FILE* stream) {
+void AnimationWriter::Finish() {
   State& state = *m_state;
-  // The end of the last frame's time is given as a frame without a picture.
-  if (!WebPAnimEncoderAdd(state.encoder.get(), nullptr,
-                          FrameStartMs(state.frames, state.settings.frameRate), nullptr)) {
-    state.Fail("the WebP encoder failed (" + state.EncoderError() + ")");
-  }
-  Data data;
-  if (!WebPAnimEncoderAssemble(state.encoder.get(), &data.Get())) {
-    state.Fail("the WebP encoder failed to assemble the file (" + state.EncoderError() + ")");
-  }
-  if (std::fwrite(data.Get().bytes, 1, data.Get().size, stream) != data.Get().size) {
+  const std::array<std::uint8_t, 4> size = webp_chunks::RiffSize(state.fileBytes);
+  errno = 0;
+  if (std::fflush(state.stream) != 0 ||
+      ::fseeko(state.stream, webp_chunks::RIFF_SIZE_OFFSET, SEEK_SET) != 0 ||
+      std::fwrite(size.data(), 1, size.size(), state.stream) != size.size() ||
+      std::fflush(state.stream) != 0 ||
+      ::fseeko(state.stream, static_cast<off_t>(state.fileBytes), SEEK_SET) != 0) {
     state.Fail(std::strerror(errno != 0 ? errno : EIO));
   }
 }

@@ -1,5 +1,7 @@
-// Writes the rendered frames as an animated WebP with libwebp's animation encoder: lossless
-// unless a quality is given, looping forever, each frame shown for 1/frame-rate of a second.
+// Writes the rendered frames as an animated WebP, a frame at a time: each frame is a whole still
+// picture encoded by libwebp (lossless unless a quality is given) that replaces the one before, so
+// every frame decodes as close to its picture as a still would, and memory holds one frame however
+// long the animation. It loops forever, each frame shown for 1/frame-rate of a second.
 #pragma once
 
 #include <cstdint>
@@ -13,30 +15,38 @@
 
 namespace render {
 
+// Browsers show frames shorter than 20 ms for longer than they say (10 ms or less as 100 ms), so
+// an animation plays at most 50 frames a second.
+inline constexpr std::uint32_t MAX_ANIMATION_FRAME_RATE = 50;
+
 struct AnimationSettings {
   glow::Size size;
-  std::uint32_t frameRate;
+  std::uint32_t frameRate;     // 1 to MAX_ANIMATION_FRAME_RATE
   std::optional<int> quality;  // none: lossless; else lossy at 1 to 100
 };
 
 // When frame `index` (0-based) starts, in whole milliseconds; rounding each start rather than
-// each duration keeps rates like 30 a second from drifting.
+// each duration keeps rates like 30 a second from drifting, and the durations add up to the
+// animation's length exactly.
 int FrameStartMs(std::uint32_t index, std::uint32_t frameRate);
 
 class AnimationWriter {
  public:
-  // Makes the encoder; a size WebP cannot hold is refused here, before the first frame. `name` is
-  // only used in messages. Throws RenderError.
-  AnimationWriter(const std::filesystem::path& name, const AnimationSettings& settings);
+  // Writes the file's header to `stream`. A size WebP cannot hold, and a stream that cannot go
+  // back to its start to write the file's size at the end (a pipe, a socket), are refused here,
+  // before the first frame. `name` is only used in messages. Throws RenderError.
+  AnimationWriter(std::FILE* stream, const std::filesystem::path& name,
+                  const AnimationSettings& settings);
   AnimationWriter(const AnimationWriter&) = delete;
   AnimationWriter& operator=(const AnimationWriter&) = delete;
   ~AnimationWriter();
 
-  // Encodes one picture of the settings' size. Throws RenderError.
+  // Encodes one picture of the settings' size and writes it. Throws RenderError, at once when the
+  // stream refuses the bytes (a full disk).
   void AddFrame(glow::ConstSurfaceView picture);
 
-  // Assembles the file and writes it to `stream`. Throws RenderError.
-  void Finish(std::FILE* stream);
+  // Writes the file's size into its header. Throws RenderError.
+  void Finish();
 
  private:
   struct State;

@@ -62,6 +62,13 @@ std::FILE* OutputFile::Stream() const {
   return m_special ? m_special.get() : m_standardOutput;
 }
 
+std::filesystem::path OutputFile::WrittenPath() const {
+  if (m_file) {
+    return m_file->TemporaryPath();
+  }
+  return m_special ? m_target : std::filesystem::path();
+}
+
 void OutputFile::Commit() {
   if (m_file) {
     m_file->Commit();

@@ -23,6 +23,9 @@ class OutputFile {
 
   std::FILE* Stream() const;
   const std::filesystem::path& Target() const { return m_target; }
+  // Where the stream's bytes land until Commit: the temporary file, or the special file; empty
+  // for standard output.
+  std::filesystem::path WrittenPath() const;
 
   // Renames the file into place, or flushes and closes the special file, or flushes standard
   // output. Throws RenderError with the reason a write failed.

@@ -124,13 +124,15 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
                                  size, FrameRateOf(options),
                                  options.quality.value_or(DEFAULT_VIDEO_QUALITY)};
     OutputFile file(*options.video, environment.standardOutput);
-    auto writer = std::make_unique<VideoWriter>(file.Stream(), *options.video, settings);
+    auto writer =
+        std::make_unique<VideoWriter>(file.Stream(), file.WrittenPath(), *options.video, settings);
     files.video.emplace(EncodedOutput<VideoWriter>{std::move(file), std::move(writer)});
   }
   if (options.animation) {
     OutputFile file(*options.animation, environment.standardOutput);
     auto writer = std::make_unique<AnimationWriter>(
-        *options.animation, AnimationSettings{size, FrameRateOf(options), options.quality});
+        file.Stream(), *options.animation,
+        AnimationSettings{size, FrameRateOf(options), options.quality});
     files.animation.emplace(EncodedOutput<AnimationWriter>{std::move(file), std::move(writer)});
   }
   return files;
@@ -266,7 +268,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
     files.video->writer->Finish();
   }
   if (files.animation) {
-    files.animation->writer->Finish(files.animation->file.Stream());
+    files.animation->writer->Finish();
   }
 
   if (options.frameFiles == FrameFiles::EveryFrame) {

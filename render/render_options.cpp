@@ -9,6 +9,7 @@
 #include "cli/quoted_text.h"
 #include "cli/text_parsing.h"
 #include "glow/surface.h"
+#include "render/animation_writer.h"
 #include "render/output_file.h"
 #include "render/video_writer.h"
 
@@ -131,7 +132,7 @@ constexpr std::array OPTIONS{
            ApplyAnimation},
     Option{.name = "--frame-rate",
            .valueName = "N",
-           .help = "frames a second of the video and animation, 1 to 120",
+           .help = "frames a second: video 1 to 120, animation 1 to 50",
            .apply = ApplyFrameRate,
            .shownDefault = [] { return std::to_string(DEFAULT_FRAME_RATE) + ", the window's"; }},
     Option{"--quality", "Q",
@@ -186,6 +187,17 @@ void CheckVideo(const RenderOptions& options) {
   }
 }
 
+// Browsers play frames shorter than 20 ms slower than they say.
+void CheckAnimationFrameRate(std::uint32_t rate) {
+  if (rate > MAX_ANIMATION_FRAME_RATE) {
+    throw cli::UsageError("--frame-rate " + std::to_string(rate) +
+                          " is too fast for --animation: " + "browsers play frames shorter than " +
+                          std::to_string(1000 / MAX_ANIMATION_FRAME_RATE) +
+                          " ms slower, so an animation takes at most " +
+                          std::to_string(MAX_ANIMATION_FRAME_RATE) + " frames a second");
+  }
+}
+
 void CheckAnimation(const RenderOptions& options) {
   if (!options.animation) {
     return;
@@ -197,6 +209,7 @@ void CheckAnimation(const RenderOptions& options) {
     throw cli::UsageError("--animation " + cli::QuotedText(options.animation->string()) +
                           ": the file name must end in .webp");
   }
+  CheckAnimationFrameRate(options.frameRate.value_or(DEFAULT_FRAME_RATE));
 }
 
 // No two outputs may name one file: the last to be renamed into place would silently win.

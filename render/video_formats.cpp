@@ -13,10 +13,12 @@ constexpr std::array H264_ONLY{VideoCodec::H264};
 constexpr std::array VP9_ONLY{VideoCodec::Vp9};
 constexpr std::array H264_OR_VP9{VideoCodec::H264, VideoCodec::Vp9};
 
+// An MP4's index goes before its frames ("fast start"), so that playback can begin with the
+// first bytes, before the whole file has arrived.
 constexpr std::array CONTAINERS{
-    VideoContainer{".mp4", "mp4", "MP4", VideoCodec::H264, H264_ONLY},
-    VideoContainer{".webm", "webm", "WebM", VideoCodec::Vp9, VP9_ONLY},
-    VideoContainer{".mkv", "matroska", "Matroska", VideoCodec::H264, H264_OR_VP9},
+    VideoContainer{".mp4", "mp4", "movflags=+faststart", "MP4", VideoCodec::H264, H264_ONLY},
+    VideoContainer{".webm", "webm", "", "WebM", VideoCodec::Vp9, VP9_ONLY},
+    VideoContainer{".mkv", "matroska", "", "Matroska", VideoCodec::H264, H264_OR_VP9},
 };
 
 // libx264 codes 4:2:0 in whole chroma samples only; libvpx codes odd sides as they are.

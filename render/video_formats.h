@@ -15,7 +15,9 @@ enum class VideoCodec { H264, Vp9 };
 struct VideoContainer {
   std::string_view extension;  // lower case, with its dot
   std::string_view muxer;      // libavformat's name for it
-  std::string_view title;      // for messages and --help
+  // The muxer's options as "key=value", ":" between two; empty for none.
+  std::string_view muxerOptions;
+  std::string_view title;  // for messages and --help
   VideoCodec defaultCodec;
   std::span<const VideoCodec> codecs;  // every codec it may hold, the default among them
 };

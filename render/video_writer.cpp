@@ -41,10 +41,14 @@ struct StreamSink {
   int error = 0;
 };
 
+// The bytes go on to the file at once: a full disk is noticed with the first packets, and the MP4
+// muxer's second pass, which reads the file again, finds everything written.
 int WritePacket(void* opaque, std::uint8_t* data, int size) {
   auto* sink = static_cast<StreamSink*>(opaque);
+  errno = 0;
   if (std::fwrite(data, 1, static_cast<std::size_t>(size), sink->stream) !=
-      static_cast<std::size_t>(size)) {
+          static_cast<std::size_t>(size) ||
+      std::fflush(sink->stream) != 0) {
     sink->error = errno != 0 ? errno : EIO;
     return AVERROR(sink->error);
   }
@@ -149,8 +153,8 @@ struct VideoWriter::State {
   }
 };
 
-VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
-                         const VideoSettings& settings)
+VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
+                         const std::filesystem::path& name, const VideoSettings& settings)
     : m_state(std::make_unique<State>()) {
   State& state = *m_state;
   state.name = name.string();
@@ -169,9 +173,11 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
                std::string(info.encoder) + ")");
   }
 
+  // The muxer writes through the stream; it opens the file by this address only to read it back.
+  const std::string address = "file:" + file.string();
   AVFormatContext* format = nullptr;
   const int allocated = avformat_alloc_output_context2(
-      &format, nullptr, std::string(settings.container->muxer).c_str(), nullptr);
+      &format, nullptr, std::string(settings.container->muxer).c_str(), address.c_str());
   state.format.reset(format);
   if (allocated < 0 || format == nullptr) {
     state.Fail("this system's FFmpeg libraries cannot write " +
@@ -211,6 +217,8 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
   }
   state.stream->time_base = codec.time_base;
   state.stream->avg_frame_rate = codec.framerate;
+  // Players pick the default track; Matroska would otherwise mark the only one as not default.
+  state.stream->disposition = AV_DISPOSITION_DEFAULT;
   const int copied = avcodec_parameters_from_context(state.stream->codecpar, &codec);
   if (copied < 0) {
     state.Fail(AvErrorText(copied));
@@ -227,7 +235,17 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& name,
     throw std::bad_alloc();
   }
   format->pb = state.io.get();
-  const int header = avformat_write_header(format, nullptr);
+  AvOptions muxerOptions;
+  if (!settings.container->muxerOptions.empty() &&
+      av_dict_parse_string(muxerOptions.Address(),
+                           std::string(settings.container->muxerOptions).c_str(), "=", ":",
+                           0) < 0) {
+    throw std::bad_alloc();
+  }
+  const int header = avformat_write_header(format, muxerOptions.Address());
+  if (header < 0 && state.sink.error != 0) {
+    state.FailWriting(header);
+  }
   if (header < 0) {
     state.Fail("the " + std::string(settings.container->title) + " muxer refused the " +
                std::string(info.title) + " stream (" + AvErrorText(header) + ")");

@@ -1,5 +1,6 @@
 // Encodes the rendered frames as a video with FFmpeg's libraries: converted to 4:2:0 YUV with
-// the BT.709 matrix in limited range, tagged so, and muxed into the stream of an output file.
+// the BT.709 matrix in limited range, tagged so, and muxed into the stream of an output file as
+// its default track.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +38,11 @@ glow::Size CodedSize(VideoCodec codec, glow::Size size);
 class VideoWriter {
  public:
   // Opens the encoder and writes the container's header to `stream`, so that a codec missing
-  // from the system or a size it refuses is reported before the first frame. `name` is only
-  // used in messages. Throws RenderError.
-  VideoWriter(std::FILE* stream, const std::filesystem::path& name, const VideoSettings& settings);
+  // from the system or a size it refuses is reported before the first frame. `file` is where the
+  // stream's bytes land, read back where the container takes a second pass at the end (an MP4
+  // moves its index to the front); `name` is only used in messages. Throws RenderError.
+  VideoWriter(std::FILE* stream, const std::filesystem::path& file,
+              const std::filesystem::path& name, const VideoSettings& settings);
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
   ~VideoWriter();

@@ -306,6 +306,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"FrameRateZero",
                    {"--output", "out.png", "--animation", "a.webp", "--frame-rate", "0"},
                    "--frame-rate must be a whole number of frames a second from 1 to 120"},
+        // Browsers play frames shorter than 20 ms slower; a video keeps its 1 to 120.
+        FailingRun{"FrameRateTooFastForAnAnimation",
+                   {"--output", "out.png", "--animation", "a.webp", "--frame-rate", "51"},
+                   "--frame-rate 51 is too fast for --animation: browsers play frames shorter "
+                   "than 20 ms slower, so an animation takes at most 50 frames a second"},
+        FailingRun{"FrameRateForTheVideoTooFastForTheAnimation",
+                   {"--output", "out.png", "--video", "v.mp4", "--animation", "a.webp",
+                    "--frame-rate", "120"},
+                   "--frame-rate 120 is too fast for --animation"},
         FailingRun{"VideoOverTheOutput",
                    {"--output", "out.mp4", "--video", "./out.mp4"},
                    "--video and --output both name the same file 'out.mp4'"},

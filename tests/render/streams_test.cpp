@@ -145,6 +145,59 @@ TEST(Streams, DeviceOutputsAreWrittenInPlace) {
   }
 }
 
+// Every output written as the frames come notices a full disk within a few frames, as soon as
+// its buffer is first written out, rather than after the last frame: the frames written before
+// the failure are counted.
+TEST(Streams, FullDeviceStopsTheRunWithinAFewFrames) {
+  if (!IsRoot()) {
+    GTEST_SKIP() << "making device nodes needs root";
+  }
+  constexpr int FRAMES = 2000;
+  for (const std::vector<std::string>& output :
+       std::vector<std::vector<std::string>>{{"--animation", "full.webp"},
+                                             {"--animation", "full.webp", "--quality", "70"},
+                                             {"--video", "full.mp4"},
+                                             {"--video", "full.webm"},
+                                             {"--spots-log", "full.jsonl"}}) {
+    SCOPED_TRACE(output[0] + " " + output[1]);
+    const auto work = FreshTestDir();
+    ASSERT_EQ(::mknod((work / output[1]).c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    std::vector<std::string> arguments{"--seed",        "7",        "--size",
+                                       "160x120",       "--frames", std::to_string(FRAMES),
+                                       "--every-frame", "--output", "f.png"};
+    arguments.insert(arguments.end(), output.begin(), output.end());
+    const ProcessResult result = render_test::RunRenderer(arguments, work);
+    ExpectOneLineFailure(result, "cannot write '" + output[1] + "': No space left on device");
+    const std::size_t framesWritten = FileNames(work).size() - 1;
+    RecordProperty("frames_before_the_failure", static_cast<int>(framesWritten));
+    EXPECT_LT(framesWritten, FRAMES / 10u);
+  }
+}
+
+// An animated WebP's size is written into its start at the end, which a FIFO cannot take: the
+// reader gets nothing and the run stops before the first frame.
+TEST(Streams, AnimationIntoAFifoIsRefusedBeforeTheFirstFrame) {
+  const auto work = FreshTestDir();
+  const fs::path fifo = work / "a.webp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received = "not read";
+  std::thread reader([&] { received = ReadBytes(fifo); });
+  const ProcessResult result =
+      render_test::RunRenderer({"--seed", "7", "--size", "16x16", "--frames", "5", "--output",
+                                "x.png", "--animation", "a.webp"},
+                               work);
+  // Should the renderer never have opened the FIFO, this open lets the reader go.
+  const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (unblock >= 0) {
+    ::close(unblock);
+  }
+  reader.join();
+  ExpectOneLineFailure(result,
+                       "cannot write 'a.webp': an animated WebP needs a file it can go back in");
+  EXPECT_EQ(received, "");
+  EXPECT_EQ(FileNames(work), Names{"a.webp"});
+}
+
 // Whether the child has ended within `limit`; it is left for Wait to reap.
 bool EndsWithin(render_test::ChildProcess& child, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

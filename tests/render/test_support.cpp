@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,14 +159,16 @@ std::string ChildProcess::OutputSoFar() const {
 
 ProcessResult ChildProcess::Wait() {
   int status = 0;
-  while (::waitpid(m_pid, &status, 0) < 0) {
+  rusage usage{};
+  while (::wait4(m_pid, &status, 0, &usage) < 0) {
     if (errno != EINTR) {
-      throw std::runtime_error("waitpid failed");
+      throw std::runtime_error("wait4 failed");
     }
   }
   m_pid = -1;
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  result.maxResidentKib = usage.ru_maxrss;
   result.out = m_streams->out.Contents();
   result.err = m_streams->terminal ? m_streams->terminal->Drain() : m_streams->err.Contents();
   return result;

@@ -21,6 +21,7 @@ struct ProcessResult {
   int exitCode = -1;  // minus the signal number when the process was killed
   std::string out;
   std::string err;
+  long maxResidentKib = 0;  // the most memory the process had in RAM at once
 };
 
 // Where the standard error of a child goes: a file to read back, or a terminal.

@@ -1,8 +1,11 @@
 // --video end to end: the files the real executable writes, read back by FFmpeg's own command-line
 // tools, not by the code that wrote them: container, codec, size, frame count, rate, duration,
-// colour tags, and the last frame as a player would show it against the PNG of that frame.
+// colour tags, the default track, and the last frame as a player would show it against the PNG of
+// that frame; and the layout the web needs, read by a box walk and by mkvtoolnix.
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +54,7 @@ std::map<std::string, std::string> Probe(const std::filesystem::path& video) {
       {QUORVEL_FFPROBE_EXE, "-v", "error", "-count_frames", "-select_streams", "v:0",
        "-show_entries",
        "format=format_name,duration:stream=codec_name,width,height,r_frame_rate,nb_read_frames,"
-       "pix_fmt,color_range,color_space,color_primaries,color_transfer",
+       "pix_fmt,color_range,color_space,color_primaries,color_transfer:stream_disposition=default",
        "-of", "default=noprint_wrappers=1", video.string()},
       video.parent_path());
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -123,6 +126,7 @@ TEST_P(VideoOutput, ReadsBackAsWrittenAndTheLastFrameMatchesThePng) {
   EXPECT_EQ(probed["color_space"], "bt709");
   EXPECT_EQ(probed["color_primaries"], "bt709");
   EXPECT_EQ(probed["color_transfer"], "iec61966-2-1");
+  EXPECT_EQ(probed["DISPOSITION:default"], "1");
 
   const RgbImage expected = ReadPng(work / "last.png");
   const RgbImage decoded = DecodeLastFrame(work / video.file);
@@ -156,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "webm",
                   25,
                   {64, 48}},
+        VideoCase{"WebmAtTheHighestRate",
+                  "fast.webm",
+                  {"--frame-rate", "120"},
+                  {64, 48},
+                  "vp9",
+                  "webm",
+                  120,
+                  {64, 48}},
         VideoCase{"MkvDefaultsToH264", "v.MKV", {}, {64, 48}, "h264", "matroska", 10, {64, 48}},
         VideoCase{"MkvHoldsVp9",
                   "v.mkv",
@@ -170,6 +182,76 @@ INSTANTIATE_TEST_SUITE_P(
             "OddSizeInH264IsPaddedByItsEdge", "odd.mp4", {}, {63, 47}, "h264", "mp4", 10, {64, 48}},
         VideoCase{"OddSizeInVp9IsKept", "odd.webm", {}, {63, 47}, "vp9", "webm", 10, {63, 47}}),
     [](const testing::TestParamInfo<VideoCase>& param) { return param.param.name; });
+
+// The top-level boxes of an MP4 file, in order, read by walking their sizes.
+std::vector<std::string> TopLevelBoxes(const std::filesystem::path& mp4) {
+  const std::string bytes = render_test::ReadBytes(mp4);
+  const auto read = [&](std::size_t at, int width) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < width; ++i) {
+      value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    }
+    return value;
+  };
+  std::vector<std::string> boxes;
+  std::size_t at = 0;
+  while (at + 8 <= bytes.size()) {
+    std::uint64_t size = read(at, 4);
+    boxes.push_back(bytes.substr(at + 4, 4));
+    if (size == 1 && at + 16 <= bytes.size()) {
+      size = read(at + 8, 8);  // a 64-bit size follows the type
+    } else if (size == 0) {
+      size = bytes.size() - at;  // the box runs to the end of the file
+    }
+    if (size < 8) {
+      ADD_FAILURE() << "a box of " << size << " bytes at " << at;
+      break;
+    }
+    at += size;
+  }
+  EXPECT_EQ(at, bytes.size()) << "the boxes end with the file";
+  return boxes;
+}
+
+// Ready for the web: an MP4 can start playing from its first bytes, and a player picks the one
+// track of a Matroska or WebM file by itself. Read by a box walk and by mkvtoolnix, not FFmpeg.
+// The muxer reads the file back by its name to move the index: a name that looks like an address
+// ("a:" a protocol, "?" a query) is still the file.
+TEST(WebReadyVideo, Mp4IndexComesBeforeItsFrames) {
+  const auto work = FreshTestDir();
+  const std::string video = "odd: name?/v 1.mp4";
+  std::filesystem::create_directories(work / "odd: name?");
+  const ProcessResult result = RunRenderer(
+      {"--size", "64x48", "--seed", "5", "--frames", "30", "--output", "o.png", "--video", video},
+      work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> boxes = TopLevelBoxes(work / video);
+  const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+  const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+  ASSERT_NE(moov, boxes.end());
+  ASSERT_NE(mdat, boxes.end());
+  EXPECT_LT(moov, mdat) << "moov before mdat";
+  EXPECT_EQ(Probe(work / video)["nb_read_frames"], "30");
+}
+
+TEST(WebReadyVideo, MatroskaAndWebmTracksAreTheDefault) {
+  const auto work = FreshTestDir();
+  for (const std::vector<std::string>& video :
+       {std::vector<std::string>{"v.webm"}, {"v.mkv"}, {"v9.mkv", "--video-codec", "vp9"}}) {
+    SCOPED_TRACE(video[0]);
+    std::vector<std::string> arguments{"--size", "64x48",    "--seed", "5",      "--frames",
+                                       "4",      "--output", "o.png",  "--video"};
+    arguments.insert(arguments.end(), video.begin(), video.end());
+    const ProcessResult result = RunRenderer(arguments, work);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const ProcessResult identified = RunProcess({QUORVEL_MKVMERGE_EXE, "-J", video[0]}, work);
+    ASSERT_EQ(identified.exitCode, 0) << identified.out;
+    const std::regex defaultTrack("\"default_track\":\\s*(true|false)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(identified.out, match, defaultTrack)) << identified.out;
+    EXPECT_EQ(match[1], "true");
+  }
+}
 
 }  // namespace
 }  // namespace render
