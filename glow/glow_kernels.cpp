@@ -20,6 +20,12 @@ constexpr GlowKernelInfo AVX512_FLOAT{"avx512-float", GlowRowFloatAvx512, WidenR
 constexpr GlowKernelInfo AVX512{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512, &AVX512_FLOAT};
 constexpr GlowKernelInfo AVX512_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni, WidenRowPairsAvx512Vnni,
                                      &AVX512_FLOAT};
+// With VBMI the same names run the permute sweeps; `row` and `widen` stay valid beside them.
+constexpr GlowKernelInfo AVX512_VBMI{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512,
+                                     &AVX512_FLOAT, GlowSweepPermuteAvx512};
+constexpr GlowKernelInfo AVX512_VBMI_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni,
+                                          WidenRowPairsAvx512Vnni, &AVX512_FLOAT,
+                                          GlowSweepPermuteAvx512Vnni};
 #endif
 
 #ifdef QUORVEL_GLOW_WASM128
@@ -45,10 +51,11 @@ KernelTable DetectKernels() {
     table.kernels[table.count++] = AVX2_FLOAT;
     table.kernels[table.count++] = AVX2;
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+      const bool vbmi = __builtin_cpu_supports("avx512vbmi");
       table.kernels[table.count++] = AVX512_FLOAT;
-      table.kernels[table.count++] = AVX512;
+      table.kernels[table.count++] = vbmi ? AVX512_VBMI : AVX512;
       if (__builtin_cpu_supports("avx512vnni")) {
-        table.kernels[table.count++] = AVX512_VNNI;
+        table.kernels[table.count++] = vbmi ? AVX512_VBMI_VNNI : AVX512_VNNI;
       }
     }
   }

@@ -1,0 +1,283 @@
+// The AVX-512 VBMI sweep: two rows written a sweep, every pair formed in registers by a byte
+// permute, no widened rows. Beside the one body (glow_row_body.h) because it rests on a cross-lane
+// byte permute (vpermt2b) that none of the other instruction sets has. Included only by the files
+// built for AVX-512 VBMI, which instantiate it with their own `Ops`; internal linkage like the
+// body, for the same reason.
+//
+// `Ops` gives AddPairProducts(sum, pairs, weights): each 32-bit lane of `sum` plus the two signed
+// 16-bit products of its halves (vpmaddwd and an add, or vpdpwssd).
+//
+// A sweep reads four rows, a (above), b and c (written) and d (below), sixteen pixels a block.
+// Per row and channel, one vpermt2b over the previous and current blocks gives each lane the pair
+// (pixel x − 1, pixel x); times (left, middle weight) that is two taps in one product. The right
+// neighbours are paired across rows, a with c and b with d, and each such pair serves both rows
+// written: (above-right, below-right weight) for the row between, (own right weight, 0) or
+// (0, own right weight) for the other. Five exact products a channel a row, as in the body.
+#pragma once
+
+#include <immintrin.h>
+
+#include <array>
+#include <cstdint>
+
+#include "glow/glow_row.h"
+
+namespace glow {
+namespace {
+
+constexpr int PERMUTE_LANES = 16;
+constexpr int PERMUTE_ROWS = 4;
+constexpr int PERMUTE_CHANNELS = 3;
+// The low byte of each 16-bit half: where the pairs' channels go, the rest zeroed.
+constexpr __mmask64 PAIR_BYTES = 0x5555555555555555ULL;
+// vpternlogd's "C ? A : B".
+constexpr int SELECT_BY_C = 0xE4;
+
+using ByteIndex = std::array<std::uint8_t, 64>;
+
+// vpermt2b indices (bit 6 picks the second table) for the pairs (x − 1, x) of one row: table one
+// is the previous block, table two the current one.
+constexpr ByteIndex LeftPairIndex(int channel) {
+  ByteIndex index{};
+  for (int lane = 0; lane < PERMUTE_LANES; ++lane) {
+    // Lane 0's left neighbour is the previous block's last pixel, byte 60 of table one.
+    index[4 * lane] = static_cast<std::uint8_t>(60 + 4 * lane + channel);
+    index[4 * lane + 2] = static_cast<std::uint8_t>(64 + 4 * lane + channel);
+  }
+  return index;
+}
+
+// The pairs (pixel x + 1 of one row, pixel x + 1 of another), from the two rows' blocks that
+// start at x + 1.
+constexpr ByteIndex CrossPairIndex(int channel) {
+  ByteIndex index{};
+  for (int lane = 0; lane < PERMUTE_LANES; ++lane) {
+    index[4 * lane] = static_cast<std::uint8_t>(4 * lane + channel);
+    index[4 * lane + 2] = static_cast<std::uint8_t>(64 + 4 * lane + channel);
+  }
+  return index;
+}
+
+alignas(64) constexpr ByteIndex LEFT_PAIR_INDEX[PERMUTE_CHANNELS] = {
+    LeftPairIndex(0), LeftPairIndex(1), LeftPairIndex(2)};
+alignas(64) constexpr ByteIndex CROSS_PAIR_INDEX[PERMUTE_CHANNELS] = {
+    CrossPairIndex(0), CrossPairIndex(1), CrossPairIndex(2)};
+
+// The five pair weights of each row written, in the order of the products: the pairs of the row
+// above, of the row itself and of the row below, then the cross pairs a·c and b·d.
+struct SweepWeights {
+  __m512i pairs[2][5];
+};
+
+std::int32_t PairWeight(const GlowWeightSet& set, int row, int product) {
+  const std::int32_t* paired = set.pairedWeights;
+  const std::int32_t right = paired[3];
+  const std::int32_t cross = paired[1] | paired[5] << 16;
+  switch (product) {
+    case 0:
+    case 1:
+    case 2:
+      return paired[2 * product];
+    case 3:  // a·c: the row between them for row 0, row c's own right neighbour for row 1
+      return row == 0 ? cross : right << 16;
+    default:  // b·d: row b's own right neighbour for row 0, the row between them for row 1
+      return row == 0 ? right : cross;
+  }
+}
+
+// The weights of the block at `x`: the interior set's in every lane but the edge columns'.
+SweepWeights BlockWeights(const GlowSweepJob& job, int x) {
+  SweepWeights weights;
+  const int width = job.width;
+  const int lastLane = width - 1 - x;
+  for (int row = 0; row < (job.rows[1] != nullptr ? 2 : 1); ++row) {
+    const GlowWeightSet* const* sets = job.sets[row];
+    for (int product = 0; product < 5; ++product) {
+      __m512i lanes = _mm512_set1_epi32(PairWeight(*sets[1], row, product));
+      if (width > 1 && lastLane < PERMUTE_LANES) {
+        lanes = _mm512_mask_mov_epi32(lanes, static_cast<__mmask16>(1u << lastLane),
+                                      _mm512_set1_epi32(PairWeight(*sets[2], row, product)));
+      }
+      if (x == 0) {
+        lanes =
+            _mm512_mask_mov_epi32(lanes, 1, _mm512_set1_epi32(PairWeight(*sets[0], row, product)));
+      }
+      weights.pairs[row][product] = lanes;
+    }
+  }
+  return weights;
+}
+
+// (sum >> 16) of the blue, green and red sums, each below 2^24, packed into pixels: the blue
+// shift, then two merges.
+__m512i PackSums(__m512i blue, __m512i green, __m512i red) {
+  const __m512i greenAndRed = _mm512_ternarylogic_epi32(_mm512_srli_epi32(green, 8), red,
+                                                        _mm512_set1_epi32(0xFF00), SELECT_BY_C);
+  return _mm512_ternarylogic_epi32(_mm512_srli_epi32(blue, GLOW_WEIGHT_SHIFT), greenAndRed,
+                                   _mm512_set1_epi32(0xFF), SELECT_BY_C);
+}
+
+template <class Ops, bool TWO_ROWS>
+class PermuteSweep {
+ public:
+  PermuteSweep(const GlowSweepJob& job, const Pixel* const* rows) : m_job(job) {
+    for (int r = 0; r < PERMUTE_ROWS; ++r) {
+      m_rows[r] = rows[r];
+      m_previous[r] = _mm512_setzero_si512();
+    }
+    for (int p = 0; p < 2; ++p) {
+      m_prefetch[p] = job.prefetch[p] != nullptr ? job.prefetch[p] : rows[1];
+    }
+  }
+
+  void Run() {
+    const int width = m_job.width;
+    const int lastX = (width - 1) & ~(PERMUTE_LANES - 1);
+    if (lastX == 0) {
+      Block<true>(0, BlockWeights(m_job, 0));
+      return;
+    }
+    Block<false>(0, BlockWeights(m_job, 0));
+    const SweepWeights interior = BlockWeights(m_job, PERMUTE_LANES);
+    for (int x = PERMUTE_LANES; x < lastX; x += PERMUTE_LANES) {
+      Block<false>(x, interior);
+    }
+    Block<true>(lastX, BlockWeights(m_job, lastX));
+  }
+
+ private:
+  // Sixteen pixels from x of each row written. Everything a block reads is loaded before it
+  // stores, and the next block starts past what it stores, so the rows can be written in place.
+  template <bool LAST>
+  void Block(int x, const SweepWeights& weights) {
+    const int width = m_job.width;
+    const __mmask16 inRow = LAST ? static_cast<__mmask16>((1u << (width - x)) - 1) : 0xFFFF;
+    const __mmask16 rightInRow = LAST ? static_cast<__mmask16>((1u << (width - x - 1)) - 1) : 0;
+    __m512i current[PERMUTE_ROWS];
+    __m512i right[PERMUTE_ROWS];
+    for (int r = 0; r < PERMUTE_ROWS; ++r) {
+      if (LAST) {
+        current[r] = _mm512_maskz_loadu_epi32(inRow, m_rows[r] + x);
+        right[r] = _mm512_maskz_loadu_epi32(rightInRow, m_rows[r] + x + 1);
+      } else {
+        current[r] = _mm512_loadu_si512(m_rows[r] + x);
+        right[r] = _mm512_loadu_si512(m_rows[r] + x + 1);
+      }
+    }
+    if (!LAST) {
+      // One line a block of each row the next sweep reads first.
+      _mm_prefetch(reinterpret_cast<const char*>(m_prefetch[0] + x), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(m_prefetch[1] + x), _MM_HINT_T0);
+    }
+    if (TWO_ROWS) {
+      if (LAST) {
+        _mm512_mask_storeu_epi32(m_job.saved + x, inRow, current[2]);
+      } else {
+        _mm512_storeu_si512(m_job.saved + x, current[2]);
+      }
+    }
+    __m512i sums[2][PERMUTE_CHANNELS];
+    for (int channel = 0; channel < PERMUTE_CHANNELS; ++channel) {
+      const __m512i leftIndex = _mm512_load_si512(LEFT_PAIR_INDEX[channel].data());
+      const __m512i crossIndex = _mm512_load_si512(CROSS_PAIR_INDEX[channel].data());
+      __m512i pairs[PERMUTE_ROWS];
+      for (int r = 0; r < PERMUTE_ROWS; ++r) {
+        pairs[r] = _mm512_maskz_permutex2var_epi8(PAIR_BYTES, m_previous[r], leftIndex, current[r]);
+      }
+      const __m512i crossAC =
+          _mm512_maskz_permutex2var_epi8(PAIR_BYTES, right[0], crossIndex, right[2]);
+      const __m512i crossBD =
+          _mm512_maskz_permutex2var_epi8(PAIR_BYTES, right[1], crossIndex, right[3]);
+      for (int row = 0; row < (TWO_ROWS ? 2 : 1); ++row) {
+        const __m512i* w = weights.pairs[row];
+        __m512i sum = Ops::AddPairProducts(_mm512_setzero_si512(), pairs[row], w[0]);
+        sum = Ops::AddPairProducts(sum, pairs[row + 1], w[1]);
+        sum = Ops::AddPairProducts(sum, pairs[row + 2], w[2]);
+        sum = Ops::AddPairProducts(sum, crossAC, w[3]);
+        sums[row][channel] = Ops::AddPairProducts(sum, crossBD, w[4]);
+      }
+    }
+    for (int row = 0; row < (TWO_ROWS ? 2 : 1); ++row) {
+      const __m512i pixels = PackSums(sums[row][0], sums[row][1], sums[row][2]);
+      if (LAST) {
+        _mm512_mask_storeu_epi32(m_job.rows[row] + x, inRow, pixels);
+      } else {
+        _mm512_storeu_si512(m_job.rows[row] + x, pixels);
+      }
+    }
+    for (int r = 0; r < PERMUTE_ROWS; ++r) {
+      m_previous[r] = current[r];
+    }
+  }
+
+  const GlowSweepJob& m_job;
+  const Pixel* m_rows[PERMUTE_ROWS];
+  const Pixel* m_prefetch[2];
+  __m512i m_previous[PERMUTE_ROWS];
+};
+
+// An edge pixel whose weight set does not fit the 16-bit pairs, worked out in the scalar form
+// before the sweep overwrites its neighbours.
+struct ScalarEdgePixel {
+  Pixel* at;
+  Pixel value;
+};
+
+template <class Ops>
+void SweepByPermutes(const GlowSweepJob& job) {
+  const bool twoRows = job.rows[1] != nullptr;
+  if (!job.sets[0][1]->fitsPairedWeights || (twoRows && !job.sets[1][1]->fitsPairedWeights)) {
+    GlowSweepScalar(job);
+    return;
+  }
+  const int width = job.width;
+  // A missing row above or below has weight 0: any row of the width stands in for it.
+  const Pixel* rows[PERMUTE_ROWS];
+  rows[0] = job.above != nullptr ? job.above : job.rows[0];
+  rows[1] = job.rows[0];
+  if (twoRows) {
+    rows[2] = job.rows[1];
+    rows[3] = job.below != nullptr ? job.below : job.rows[1];
+  } else {
+    rows[2] = job.below != nullptr ? job.below : job.rows[0];
+    rows[3] = rows[2];
+  }
+
+  ScalarEdgePixel edges[4];
+  int edgeCount = 0;
+  for (int row = 0; row < (twoRows ? 2 : 1); ++row) {
+    const GlowRowJob rowJob{rows[row],
+                            rows[row + 1],
+                            rows[row + 2],
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            0,
+                            job.rows[row],
+                            width,
+                            job.sets[row][0],
+                            job.sets[row][1],
+                            job.sets[row][2]};
+    for (int x = 0; x < width; x += width - 1) {
+      const GlowWeightSet& set = x == 0 ? *job.sets[row][0] : *job.sets[row][2];
+      if (!set.fitsPairedWeights) {
+        edges[edgeCount++] = {job.rows[row] + x, GlowPixelScalar(rowJob, x)};
+      }
+      if (width == 1) {
+        break;
+      }
+    }
+  }
+
+  if (twoRows) {
+    PermuteSweep<Ops, true>(job, rows).Run();
+  } else {
+    PermuteSweep<Ops, false>(job, rows).Run();
+  }
+  for (int i = 0; i < edgeCount; ++i) {
+    *edges[i].at = edges[i].value;
+  }
+}
+
+}  // namespace
+}  // namespace glow
