@@ -33,6 +33,27 @@ TEST(GlowKernels, ScalarComesFirstAndTheVariableChoosesAmongSupportedOnes) {
   std::printf("; active: %s\n", ActiveGlowKernel().name);
 }
 
+#if defined(__x86_64__)
+TEST(GlowKernels, TheAvx512NamesRunTheirPermuteSweepsExactlyWhereTheProcessorHasVbmi) {
+  __builtin_cpu_init();
+  const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+  int found = 0;
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    const std::string name = kernel.name;
+    if (name == "avx512" || name == "avx512-vnni") {
+      ++found;
+      EXPECT_EQ(kernel.sweep != nullptr, vbmi) << name;
+      // Weights past the pairs still go to the float kernel.
+      ASSERT_NE(kernel.fallback, nullptr) << name;
+      EXPECT_EQ(kernel.fallback->sweep, nullptr) << name;
+    } else {
+      EXPECT_EQ(kernel.sweep, nullptr) << name;
+    }
+  }
+  EXPECT_EQ(found > 0, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
+}
+#endif
+
 // Glows the same picture with every kernel and with the scalar one; any pixel that differs fails.
 void ExpectEveryKernelMatchesScalar(SurfaceView original, double centerAlpha, double edgeAlpha) {
   Surface expected = CopyOf(original);
@@ -178,6 +199,56 @@ TEST(GlowBands, AnySplitOfRowsGivesTheOneThreadResult) {
         ASSERT_TRUE(ApplyGlowWith(kernel, bands, actual.View(), 0.7, 0.1, scratch));
         ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
             << kernel.name << " in " << bands << " bands on " << size.width << "x" << size.height;
+      }
+    }
+  }
+}
+
+TEST(GlowBands, EverySweepShapeAndBandSplitGivesTheScalarResult) {
+  // Widths around one and two 16-pixel blocks, odd and even heights (a band of odd height ends
+  // with a one-row sweep), every number of bands up to one per row pair and past it.
+  std::uint32_t seed = 3000;
+  for (const int width : {1, 2, 3, 15, 16, 17, 18, 31, 32, 33, 34, 47, 49}) {
+    for (int height = 1; height <= 9; ++height) {
+      Surface picture = MakeSurface({width, height});
+      FillRandom(picture.View(), seed++);
+      Surface expected = CopyOf(picture.View());
+      GlowScratch oneThread;
+      ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, oneThread));
+      for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+        for (int bands = 1; bands <= 6; ++bands) {
+          Surface actual = CopyOf(picture.View());
+          GlowScratch scratch;
+          ASSERT_TRUE(ApplyGlowWith(kernel, bands, actual.View(), 0.7, 0.1, scratch));
+          ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
+              << kernel.name << " in " << bands << " bands on " << width << "x" << height;
+        }
+      }
+    }
+  }
+}
+
+TEST(GlowBands, SuccessivePassesOnOneScratchStayExactAsTheCanvasChanges) {
+  // The scratch keeps saved rows from the pass before, and grows between sizes; nothing of an
+  // earlier pass may leak into a later one. Sub-views start at unaligned columns.
+  Surface big = MakeSurface({300, 41});
+  FillRandom(big.View(), 4242);
+  const Rect areas[] = {{0, 0, 300, 41}, {5, 3, 37, 17}, {1, 0, 290, 41}, {13, 2, 16, 2}};
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    Surface expected = CopyOf(big.View());
+    Surface actual = CopyOf(big.View());
+    GlowScratch scalarScratch;
+    GlowScratch scratch;
+    int pass = 0;
+    for (int turn = 0; turn < 3; ++turn) {
+      for (const Rect& area : areas) {
+        const int bands = 1 + pass % 3;
+        ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View().Sub(area), 0.7, 0.1,
+                                  scalarScratch));
+        ASSERT_TRUE(ApplyGlowWith(kernel, bands, actual.View().Sub(area), 0.7, 0.1, scratch));
+        ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
+            << kernel.name << ", pass " << pass << " in " << bands << " bands";
+        ++pass;
       }
     }
   }
