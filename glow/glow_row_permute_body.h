@@ -1,5 +1,5 @@
-// The AVX-512 VBMI sweep: two rows written a sweep, every pair formed in registers by a byte
-// permute, no widened rows. Beside the one body (glow_row_body.h) because it rests on a cross-lane
+// The AVX-512 VBMI sweep: two rows written a sweep, every pair formed in registers, no widened
+// rows. Beside the one body (glow_row_body.h) because it rests on a cross-lane
 // byte permute (vpermt2b) that none of the other instruction sets has. Included only by the files
 // built for AVX-512 VBMI, which instantiate it with their own `Ops`; internal linkage like the
 // body, for the same reason.
@@ -10,9 +10,11 @@
 // A sweep reads four rows, a (above), b and c (written) and d (below), sixteen pixels a block.
 // Per row and channel, one vpermt2b over the previous and current blocks gives each lane the pair
 // (pixel x − 1, pixel x); times (left, middle weight) that is two taps in one product. The right
-// neighbours are paired across rows, a with c and b with d, and each such pair serves both rows
-// written: (above-right, below-right weight) for the row between, (own right weight, 0) or
-// (0, own right weight) for the other. Five exact products a channel a row, as in the body.
+// neighbours are paired across rows, a with c and b with d, by 16-bit blends of the blocks that
+// start at x + 1 (on a processor whose vpermt2b takes two cycles, three blends and masks cost less
+// than three permutes), and each such pair serves both rows written: (above-right, below-right
+// weight) for the row between, (own right weight, 0) or (0, own right weight) for the other. Five
+// exact products a channel a row, as in the body.
 #pragma once
 
 #include <immintrin.h>
@@ -47,21 +49,8 @@ constexpr ByteIndex LeftPairIndex(int channel) {
   return index;
 }
 
-// The pairs (pixel x + 1 of one row, pixel x + 1 of another), from the two rows' blocks that
-// start at x + 1.
-constexpr ByteIndex CrossPairIndex(int channel) {
-  ByteIndex index{};
-  for (int lane = 0; lane < PERMUTE_LANES; ++lane) {
-    index[4 * lane] = static_cast<std::uint8_t>(4 * lane + channel);
-    index[4 * lane + 2] = static_cast<std::uint8_t>(64 + 4 * lane + channel);
-  }
-  return index;
-}
-
 alignas(64) constexpr ByteIndex LEFT_PAIR_INDEX[PERMUTE_CHANNELS] = {
     LeftPairIndex(0), LeftPairIndex(1), LeftPairIndex(2)};
-alignas(64) constexpr ByteIndex CROSS_PAIR_INDEX[PERMUTE_CHANNELS] = {
-    CrossPairIndex(0), CrossPairIndex(1), CrossPairIndex(2)};
 
 // The five pair weights of each row written, in the order of the products: the pairs of the row
 // above, of the row itself and of the row below, then the cross pairs a·c and b·d.
@@ -117,13 +106,84 @@ __m512i PackSums(__m512i blue, __m512i green, __m512i red) {
                                    _mm512_set1_epi32(0xFF), SELECT_BY_C);
 }
 
+// One block of each of the four rows (above, the two written, below).
+struct Blocks {
+  __m512i a, b, c, d;
+};
+
+template <bool LAST>
+[[gnu::always_inline]] inline __m512i LoadBlock(const Pixel* from, __mmask16 inRow) {
+  return LAST ? _mm512_maskz_loadu_epi32(inRow, from) : _mm512_loadu_si512(from);
+}
+
+template <bool LAST>
+[[gnu::always_inline]] inline void StoreBlock(Pixel* to, __mmask16 inRow, __m512i pixels) {
+  if (LAST) {
+    _mm512_mask_storeu_epi32(to, inRow, pixels);
+  } else {
+    _mm512_storeu_si512(to, pixels);
+  }
+}
+
+template <bool LAST>
+[[gnu::always_inline]] inline Blocks LoadBlocks(const Pixel* const* rows, int x, __mmask16 inRow) {
+  return {LoadBlock<LAST>(rows[0] + x, inRow), LoadBlock<LAST>(rows[1] + x, inRow),
+          LoadBlock<LAST>(rows[2] + x, inRow), LoadBlock<LAST>(rows[3] + x, inRow)};
+}
+
+[[gnu::always_inline]] inline __m512i LeftPairs(__m512i previous, __m512i current, int channel) {
+  return _mm512_maskz_permutex2var_epi8(
+      PAIR_BYTES, previous, _mm512_load_si512(LEFT_PAIR_INDEX[channel].data()), current);
+}
+
+// The pairs (pixel x + 1 of one row, pixel x + 1 of another) of each channel, from the two rows'
+// blocks that start at x + 1. 16-bit blends put the low row's blue and green words beside the
+// high row's, and its red and top bytes beside the high row's; masks and a word shift then
+// leave one channel in each half. Cheaper than three byte permutes where those are slow.
+struct ChannelPairs {
+  __m512i channel[PERMUTE_CHANNELS];
+};
+
+[[gnu::always_inline]] inline ChannelPairs CrossPairs(__m512i low, __m512i high) {
+  constexpr __mmask32 HIGH_WORDS = 0xAAAAAAAA;
+  const __m512i lowBytes = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i blueGreen = _mm512_mask_blend_epi16(HIGH_WORDS, low, _mm512_slli_epi32(high, 16));
+  const __m512i redTop = _mm512_mask_blend_epi16(HIGH_WORDS, _mm512_srli_epi32(low, 16), high);
+  return {{_mm512_and_si512(blueGreen, lowBytes), _mm512_srli_epi16(blueGreen, 8),
+           _mm512_and_si512(redTop, lowBytes)}};
+}
+
+// The sums of one channel for the rows written: five pair products each.
+template <class Ops, bool TWO_ROWS>
+[[gnu::always_inline]] inline void ChannelSums(const Blocks& previous, const Blocks& current,
+                                               __m512i crossAC, __m512i crossBD, int channel,
+                                               const SweepWeights& weights, __m512i* sums) {
+  const __m512i a = LeftPairs(previous.a, current.a, channel);
+  const __m512i b = LeftPairs(previous.b, current.b, channel);
+  const __m512i c = LeftPairs(previous.c, current.c, channel);
+  const __m512i* w = weights.pairs[0];
+  __m512i sum = Ops::AddPairProducts(_mm512_setzero_si512(), a, w[0]);
+  sum = Ops::AddPairProducts(sum, b, w[1]);
+  sum = Ops::AddPairProducts(sum, c, w[2]);
+  sum = Ops::AddPairProducts(sum, crossAC, w[3]);
+  sums[0] = Ops::AddPairProducts(sum, crossBD, w[4]);
+  if (TWO_ROWS) {
+    const __m512i d = LeftPairs(previous.d, current.d, channel);
+    w = weights.pairs[1];
+    sum = Ops::AddPairProducts(_mm512_setzero_si512(), b, w[0]);
+    sum = Ops::AddPairProducts(sum, c, w[1]);
+    sum = Ops::AddPairProducts(sum, d, w[2]);
+    sum = Ops::AddPairProducts(sum, crossAC, w[3]);
+    sums[1] = Ops::AddPairProducts(sum, crossBD, w[4]);
+  }
+}
+
 template <class Ops, bool TWO_ROWS>
 class PermuteSweep {
  public:
   PermuteSweep(const GlowSweepJob& job, const Pixel* const* rows) : m_job(job) {
     for (int r = 0; r < PERMUTE_ROWS; ++r) {
       m_rows[r] = rows[r];
-      m_previous[r] = _mm512_setzero_si512();
     }
     for (int p = 0; p < 2; ++p) {
       m_prefetch[p] = job.prefetch[p] != nullptr ? job.prefetch[p] : rows[1];
@@ -133,87 +193,60 @@ class PermuteSweep {
   void Run() {
     const int width = m_job.width;
     const int lastX = (width - 1) & ~(PERMUTE_LANES - 1);
+    const __m512i zero = _mm512_setzero_si512();
+    Blocks previous{zero, zero, zero, zero};
     if (lastX == 0) {
-      Block<true>(0, BlockWeights(m_job, 0));
+      Block<true>(0, BlockWeights(m_job, 0), previous);
       return;
     }
-    Block<false>(0, BlockWeights(m_job, 0));
+    Block<false>(0, BlockWeights(m_job, 0), previous);
     const SweepWeights interior = BlockWeights(m_job, PERMUTE_LANES);
     for (int x = PERMUTE_LANES; x < lastX; x += PERMUTE_LANES) {
-      Block<false>(x, interior);
+      Block<false>(x, interior, previous);
     }
-    Block<true>(lastX, BlockWeights(m_job, lastX));
+    Block<true>(lastX, BlockWeights(m_job, lastX), previous);
   }
 
  private:
   // Sixteen pixels from x of each row written. Everything a block reads is loaded before it
   // stores, and the next block starts past what it stores, so the rows can be written in place.
+  // Inlined into the loop, so that the previous blocks and the weights stay in registers.
   template <bool LAST>
-  void Block(int x, const SweepWeights& weights) {
+  [[gnu::always_inline]] void Block(int x, const SweepWeights& weights, Blocks& previous) {
     const int width = m_job.width;
     const __mmask16 inRow = LAST ? static_cast<__mmask16>((1u << (width - x)) - 1) : 0xFFFF;
     const __mmask16 rightInRow = LAST ? static_cast<__mmask16>((1u << (width - x - 1)) - 1) : 0;
-    __m512i current[PERMUTE_ROWS];
-    __m512i right[PERMUTE_ROWS];
-    for (int r = 0; r < PERMUTE_ROWS; ++r) {
-      if (LAST) {
-        current[r] = _mm512_maskz_loadu_epi32(inRow, m_rows[r] + x);
-        right[r] = _mm512_maskz_loadu_epi32(rightInRow, m_rows[r] + x + 1);
-      } else {
-        current[r] = _mm512_loadu_si512(m_rows[r] + x);
-        right[r] = _mm512_loadu_si512(m_rows[r] + x + 1);
-      }
-    }
+    const Blocks current = LoadBlocks<LAST>(m_rows, x, inRow);
+    const Blocks right = LoadBlocks<LAST>(m_rows, x + 1, rightInRow);
     if (!LAST) {
       // One line a block of each row the next sweep reads first.
       _mm_prefetch(reinterpret_cast<const char*>(m_prefetch[0] + x), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(m_prefetch[1] + x), _MM_HINT_T0);
     }
     if (TWO_ROWS) {
-      if (LAST) {
-        _mm512_mask_storeu_epi32(m_job.saved + x, inRow, current[2]);
-      } else {
-        _mm512_storeu_si512(m_job.saved + x, current[2]);
-      }
+      StoreBlock<LAST>(m_job.saved + x, inRow, current.c);
     }
-    __m512i sums[2][PERMUTE_CHANNELS];
-    for (int channel = 0; channel < PERMUTE_CHANNELS; ++channel) {
-      const __m512i leftIndex = _mm512_load_si512(LEFT_PAIR_INDEX[channel].data());
-      const __m512i crossIndex = _mm512_load_si512(CROSS_PAIR_INDEX[channel].data());
-      __m512i pairs[PERMUTE_ROWS];
-      for (int r = 0; r < PERMUTE_ROWS; ++r) {
-        pairs[r] = _mm512_maskz_permutex2var_epi8(PAIR_BYTES, m_previous[r], leftIndex, current[r]);
-      }
-      const __m512i crossAC =
-          _mm512_maskz_permutex2var_epi8(PAIR_BYTES, right[0], crossIndex, right[2]);
-      const __m512i crossBD =
-          _mm512_maskz_permutex2var_epi8(PAIR_BYTES, right[1], crossIndex, right[3]);
-      for (int row = 0; row < (TWO_ROWS ? 2 : 1); ++row) {
-        const __m512i* w = weights.pairs[row];
-        __m512i sum = Ops::AddPairProducts(_mm512_setzero_si512(), pairs[row], w[0]);
-        sum = Ops::AddPairProducts(sum, pairs[row + 1], w[1]);
-        sum = Ops::AddPairProducts(sum, pairs[row + 2], w[2]);
-        sum = Ops::AddPairProducts(sum, crossAC, w[3]);
-        sums[row][channel] = Ops::AddPairProducts(sum, crossBD, w[4]);
-      }
+    __m512i blue[2];
+    __m512i green[2];
+    __m512i red[2];
+    const ChannelPairs crossAC = CrossPairs(right.a, right.c);
+    const ChannelPairs crossBD = CrossPairs(right.b, right.d);
+    ChannelSums<Ops, TWO_ROWS>(previous, current, crossAC.channel[0], crossBD.channel[0], 0,
+                               weights, blue);
+    ChannelSums<Ops, TWO_ROWS>(previous, current, crossAC.channel[1], crossBD.channel[1], 1,
+                               weights, green);
+    ChannelSums<Ops, TWO_ROWS>(previous, current, crossAC.channel[2], crossBD.channel[2], 2,
+                               weights, red);
+    StoreBlock<LAST>(m_job.rows[0] + x, inRow, PackSums(blue[0], green[0], red[0]));
+    if (TWO_ROWS) {
+      StoreBlock<LAST>(m_job.rows[1] + x, inRow, PackSums(blue[1], green[1], red[1]));
     }
-    for (int row = 0; row < (TWO_ROWS ? 2 : 1); ++row) {
-      const __m512i pixels = PackSums(sums[row][0], sums[row][1], sums[row][2]);
-      if (LAST) {
-        _mm512_mask_storeu_epi32(m_job.rows[row] + x, inRow, pixels);
-      } else {
-        _mm512_storeu_si512(m_job.rows[row] + x, pixels);
-      }
-    }
-    for (int r = 0; r < PERMUTE_ROWS; ++r) {
-      m_previous[r] = current[r];
-    }
+    previous = current;
   }
 
   const GlowSweepJob& m_job;
   const Pixel* m_rows[PERMUTE_ROWS];
   const Pixel* m_prefetch[2];
-  __m512i m_previous[PERMUTE_ROWS];
 };
 
 // An edge pixel whose weight set does not fit the 16-bit pairs, worked out in the scalar form
