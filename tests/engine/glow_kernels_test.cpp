@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
@@ -54,13 +56,32 @@ TEST(GlowKernels, TheAvx512NamesRunTheirPermuteSweepsExactlyWhereTheProcessorHas
 }
 #endif
 
+// Every kernel this processor runs and, for each that writes in sweeps, the row form its name
+// stands for on processors without VBMI, which runs here too.
+const std::vector<GlowKernelInfo>& KernelsUnderTest() {
+  static const std::vector<GlowKernelInfo> kernels = [] {
+    static std::deque<std::string> rowFormNames;
+    std::vector<GlowKernelInfo> all(SupportedGlowKernels().begin(), SupportedGlowKernels().end());
+    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+      if (kernel.sweep != nullptr) {
+        GlowKernelInfo rowForm = kernel;
+        rowForm.sweep = nullptr;
+        rowForm.name = rowFormNames.emplace_back(std::string(kernel.name) + " rows").c_str();
+        all.push_back(rowForm);
+      }
+    }
+    return all;
+  }();
+  return kernels;
+}
+
 // Glows the same picture with every kernel and with the scalar one; any pixel that differs fails.
 void ExpectEveryKernelMatchesScalar(SurfaceView original, double centerAlpha, double edgeAlpha) {
   Surface expected = CopyOf(original);
   GlowScratch scalarScratch;
   ASSERT_TRUE(
       ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), centerAlpha, edgeAlpha, scalarScratch));
-  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+  for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
     Surface actual = CopyOf(original);
     GlowScratch scratch;
     ASSERT_TRUE(ApplyGlowWith(kernel, 1, actual.View(), centerAlpha, edgeAlpha, scratch));
@@ -97,7 +118,7 @@ TEST(GlowKernels, EveryKernelMatchesScalarOnPaddedStridesAndOtherOpacities) {
     Surface expected = CopyOf(view);
     GlowScratch scalarScratch;
     ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, scalarScratch));
-    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
       Surface again = CopyOf(big.View());
       GlowScratch scratch;
       ASSERT_TRUE(ApplyGlowWith(kernel, 1, again.View().Sub(area), 0.7, 0.1, scratch));
@@ -192,7 +213,7 @@ TEST(GlowBands, AnySplitOfRowsGivesTheOneThreadResult) {
     Surface expected = CopyOf(picture.View());
     GlowScratch oneThread;
     ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, oneThread));
-    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
       for (const int bands : {2, 3, 4, 5, 16}) {
         Surface actual = CopyOf(picture.View());
         GlowScratch scratch;
@@ -215,7 +236,7 @@ TEST(GlowBands, EverySweepShapeAndBandSplitGivesTheScalarResult) {
       Surface expected = CopyOf(picture.View());
       GlowScratch oneThread;
       ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, oneThread));
-      for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+      for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
         for (int bands = 1; bands <= 6; ++bands) {
           Surface actual = CopyOf(picture.View());
           GlowScratch scratch;
@@ -234,7 +255,7 @@ TEST(GlowBands, SuccessivePassesOnOneScratchStayExactAsTheCanvasChanges) {
   Surface big = MakeSurface({300, 41});
   FillRandom(big.View(), 4242);
   const Rect areas[] = {{0, 0, 300, 41}, {5, 3, 37, 17}, {1, 0, 290, 41}, {13, 2, 16, 2}};
-  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+  for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
     Surface expected = CopyOf(big.View());
     Surface actual = CopyOf(big.View());
     GlowScratch scalarScratch;
