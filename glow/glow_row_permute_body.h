@@ -181,7 +181,8 @@ template <class Ops, bool TWO_ROWS>
 template <class Ops, bool TWO_ROWS>
 class PermuteSweep {
  public:
-  PermuteSweep(const GlowSweepJob& job, const Pixel* const* rows) : m_job(job) {
+  PermuteSweep(const GlowSweepJob& job, const Pixel* const* rows)
+      : m_width(job.width), m_saved(job.saved), m_out{job.rows[0], job.rows[1]} {
     for (int r = 0; r < PERMUTE_ROWS; ++r) {
       m_rows[r] = rows[r];
     }
@@ -190,21 +191,21 @@ class PermuteSweep {
     }
   }
 
-  void Run() {
-    const int width = m_job.width;
-    const int lastX = (width - 1) & ~(PERMUTE_LANES - 1);
+  // Weights for the first, the interior and the last blocks, all worked out before the loop, so
+  // that no call after it makes the compiler keep the previous blocks in memory.
+  void Run(const SweepWeights& first, const SweepWeights& interior, const SweepWeights& last) {
+    const int lastX = (m_width - 1) & ~(PERMUTE_LANES - 1);
     const __m512i zero = _mm512_setzero_si512();
     Blocks previous{zero, zero, zero, zero};
     if (lastX == 0) {
-      Block<true>(0, BlockWeights(m_job, 0), previous);
+      Block<true>(0, first, previous);
       return;
     }
-    Block<false>(0, BlockWeights(m_job, 0), previous);
-    const SweepWeights interior = BlockWeights(m_job, PERMUTE_LANES);
+    Block<false>(0, first, previous);
     for (int x = PERMUTE_LANES; x < lastX; x += PERMUTE_LANES) {
       Block<false>(x, interior, previous);
     }
-    Block<true>(lastX, BlockWeights(m_job, lastX), previous);
+    Block<true>(lastX, last, previous);
   }
 
  private:
@@ -213,7 +214,7 @@ class PermuteSweep {
   // Inlined into the loop, so that the previous blocks and the weights stay in registers.
   template <bool LAST>
   [[gnu::always_inline]] void Block(int x, const SweepWeights& weights, Blocks& previous) {
-    const int width = m_job.width;
+    const int width = m_width;
     const __mmask16 inRow = LAST ? static_cast<__mmask16>((1u << (width - x)) - 1) : 0xFFFF;
     const __mmask16 rightInRow = LAST ? static_cast<__mmask16>((1u << (width - x - 1)) - 1) : 0;
     const Blocks current = LoadBlocks<LAST>(m_rows, x, inRow);
@@ -224,7 +225,7 @@ class PermuteSweep {
       _mm_prefetch(reinterpret_cast<const char*>(m_prefetch[1] + x), _MM_HINT_T0);
     }
     if (TWO_ROWS) {
-      StoreBlock<LAST>(m_job.saved + x, inRow, current.c);
+      StoreBlock<LAST>(m_saved + x, inRow, current.c);
     }
     __m512i blue[2];
     __m512i green[2];
@@ -237,14 +238,16 @@ class PermuteSweep {
                                weights, green);
     ChannelSums<Ops, TWO_ROWS>(previous, current, crossAC.channel[2], crossBD.channel[2], 2,
                                weights, red);
-    StoreBlock<LAST>(m_job.rows[0] + x, inRow, PackSums(blue[0], green[0], red[0]));
+    StoreBlock<LAST>(m_out[0] + x, inRow, PackSums(blue[0], green[0], red[0]));
     if (TWO_ROWS) {
-      StoreBlock<LAST>(m_job.rows[1] + x, inRow, PackSums(blue[1], green[1], red[1]));
+      StoreBlock<LAST>(m_out[1] + x, inRow, PackSums(blue[1], green[1], red[1]));
     }
     previous = current;
   }
 
-  const GlowSweepJob& m_job;
+  const int m_width;
+  Pixel* const m_saved;
+  Pixel* const m_out[2];
   const Pixel* m_rows[PERMUTE_ROWS];
   const Pixel* m_prefetch[2];
 };
@@ -302,10 +305,14 @@ void SweepByPermutes(const GlowSweepJob& job) {
     }
   }
 
+  const int lastX = (width - 1) & ~(PERMUTE_LANES - 1);
+  const SweepWeights first = BlockWeights(job, 0);
+  const SweepWeights interior = BlockWeights(job, PERMUTE_LANES);
+  const SweepWeights last = BlockWeights(job, lastX);
   if (twoRows) {
-    PermuteSweep<Ops, true>(job, rows).Run();
+    PermuteSweep<Ops, true>(job, rows).Run(first, interior, last);
   } else {
-    PermuteSweep<Ops, false>(job, rows).Run();
+    PermuteSweep<Ops, false>(job, rows).Run(first, interior, last);
   }
   for (int i = 0; i < edgeCount; ++i) {
     *edges[i].at = edges[i].value;
