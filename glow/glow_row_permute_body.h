@@ -154,7 +154,7 @@ struct ChannelPairs {
 }
 
 // The sums of one channel for the rows written: five pair products each.
-template <class Ops, bool TWO_ROWS>
+template <class Ops, bool TWO_ROWS, bool SAME_SETS>
 [[gnu::always_inline]] inline void ChannelSums(const Blocks& previous, const Blocks& current,
                                                __m512i crossAC, __m512i crossBD, int channel,
                                                const SweepWeights& weights, __m512i* sums) {
@@ -169,16 +169,19 @@ template <class Ops, bool TWO_ROWS>
   sums[0] = Ops::AddPairProducts(sum, crossBD, w[4]);
   if (TWO_ROWS) {
     const __m512i d = LeftPairs(previous.d, current.d, channel);
+    // Rows with one weight set share the vectors that are the same for both, which leaves more
+    // registers to the rest.
+    const __m512i* shared = SAME_SETS ? weights.pairs[0] : weights.pairs[1];
     w = weights.pairs[1];
-    sum = Ops::AddPairProducts(_mm512_setzero_si512(), b, w[0]);
-    sum = Ops::AddPairProducts(sum, c, w[1]);
-    sum = Ops::AddPairProducts(sum, d, w[2]);
+    sum = Ops::AddPairProducts(_mm512_setzero_si512(), b, shared[0]);
+    sum = Ops::AddPairProducts(sum, c, shared[1]);
+    sum = Ops::AddPairProducts(sum, d, shared[2]);
     sum = Ops::AddPairProducts(sum, crossAC, w[3]);
-    sums[1] = Ops::AddPairProducts(sum, crossBD, w[4]);
+    sums[1] = Ops::AddPairProducts(sum, crossBD, SAME_SETS ? weights.pairs[0][3] : w[4]);
   }
 }
 
-template <class Ops, bool TWO_ROWS>
+template <class Ops, bool TWO_ROWS, bool SAME_SETS>
 class PermuteSweep {
  public:
   PermuteSweep(const GlowSweepJob& job, const Pixel* const* rows)
@@ -232,12 +235,12 @@ class PermuteSweep {
     __m512i red[2];
     const ChannelPairs crossAC = CrossPairs(right.a, right.c);
     const ChannelPairs crossBD = CrossPairs(right.b, right.d);
-    ChannelSums<Ops, TWO_ROWS>(previous, current, crossAC.channel[0], crossBD.channel[0], 0,
-                               weights, blue);
-    ChannelSums<Ops, TWO_ROWS>(previous, current, crossAC.channel[1], crossBD.channel[1], 1,
-                               weights, green);
-    ChannelSums<Ops, TWO_ROWS>(previous, current, crossAC.channel[2], crossBD.channel[2], 2,
-                               weights, red);
+    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(previous, current, crossAC.channel[0], crossBD.channel[0],
+                                          0, weights, blue);
+    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(previous, current, crossAC.channel[1], crossBD.channel[1],
+                                          1, weights, green);
+    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(previous, current, crossAC.channel[2], crossBD.channel[2],
+                                          2, weights, red);
     StoreBlock<LAST>(m_out[0] + x, inRow, PackSums(blue[0], green[0], red[0]));
     if (TWO_ROWS) {
       StoreBlock<LAST>(m_out[1] + x, inRow, PackSums(blue[1], green[1], red[1]));
@@ -309,10 +312,14 @@ void SweepByPermutes(const GlowSweepJob& job) {
   const SweepWeights first = BlockWeights(job, 0);
   const SweepWeights interior = BlockWeights(job, PERMUTE_LANES);
   const SweepWeights last = BlockWeights(job, lastX);
-  if (twoRows) {
-    PermuteSweep<Ops, true>(job, rows).Run(first, interior, last);
+  const bool sameSets = twoRows && job.sets[0][0] == job.sets[1][0] &&
+                        job.sets[0][1] == job.sets[1][1] && job.sets[0][2] == job.sets[1][2];
+  if (sameSets) {
+    PermuteSweep<Ops, true, true>(job, rows).Run(first, interior, last);
+  } else if (twoRows) {
+    PermuteSweep<Ops, true, false>(job, rows).Run(first, interior, last);
   } else {
-    PermuteSweep<Ops, false>(job, rows).Run(first, interior, last);
+    PermuteSweep<Ops, false, false>(job, rows).Run(first, interior, last);
   }
   for (int i = 0; i < edgeCount; ++i) {
     *edges[i].at = edges[i].value;
