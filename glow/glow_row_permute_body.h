@@ -74,7 +74,8 @@ std::int32_t PairWeight(const GlowWeightSet& set, int row, int product) {
   }
 }
 
-// The weights of the block at `x`: the interior set's in every lane but the edge columns'.
+// The weights of the block at `x`: the interior set's in every lane but the edge columns'. A block
+// past the row's end (the interior block of a row of one block) has none of the last column.
 SweepWeights BlockWeights(const GlowSweepJob& job, int x) {
   SweepWeights weights;
   const int width = job.width;
@@ -83,7 +84,7 @@ SweepWeights BlockWeights(const GlowSweepJob& job, int x) {
     const GlowWeightSet* const* sets = job.sets[row];
     for (int product = 0; product < 5; ++product) {
       __m512i lanes = _mm512_set1_epi32(PairWeight(*sets[1], row, product));
-      if (width > 1 && lastLane < PERMUTE_LANES) {
+      if (width > 1 && lastLane >= 0 && lastLane < PERMUTE_LANES) {
         lanes = _mm512_mask_mov_epi32(lanes, static_cast<__mmask16>(1u << lastLane),
                                       _mm512_set1_epi32(PairWeight(*sets[2], row, product)));
       }
