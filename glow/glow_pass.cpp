@@ -87,6 +87,7 @@ void GlowBand(const PassJob& pass, int index) {
         &pass.weights->byEdges[vertical | sides],
         &pass.weights->byEdges[vertical],
         &pass.weights->byEdges[vertical | GLOW_EDGE_RIGHT],
+        y + 2 < band.bottom ? canvas.Row(y + 2) : nullptr,
     };
     kernel.row(job);
     std::swap(previous, current);

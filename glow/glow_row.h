@@ -31,6 +31,8 @@ struct GlowRowJob {
   const GlowWeightSet* first;     // x = 0 (left and right edge at once when width is 1)
   const GlowWeightSet* interior;  // 0 < x < width − 1
   const GlowWeightSet* last;      // x = width − 1, when width > 1
+  // The canvas row the pass widens next, for kernels to fetch ahead as they go (or nullptr).
+  const Pixel* prefetch = nullptr;
 };
 
 using GlowRowFn = void (*)(const GlowRowJob& job);
