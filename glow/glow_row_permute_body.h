@@ -1,20 +1,22 @@
 // The AVX-512 VBMI sweep: two rows written a sweep, every pair formed in registers, no widened
-// rows. Beside the one body (glow_row_body.h) because it rests on a cross-lane
-// byte permute (vpermt2b) that none of the other instruction sets has. Included only by the files
-// built for AVX-512 VBMI, which instantiate it with their own `Ops`; internal linkage like the
-// body, for the same reason.
+// rows. Beside the one body (glow_row_body.h) because it rests on cross-lane byte permutes
+// (vpermb) that none of the other instruction sets has. Included only by the files built for
+// AVX-512 VBMI, which instantiate it with their own `Ops`; internal linkage like the body, for
+// the same reason.
 //
 // `Ops` gives AddPairProducts(sum, pairs, weights): each 32-bit lane of `sum` plus the two signed
 // 16-bit products of its halves (vpmaddwd and an add, or vpdpwssd).
 //
 // A sweep reads four rows, a (above), b and c (written) and d (below), sixteen pixels a block.
-// Per row and channel, one vpermt2b over the previous and current blocks gives each lane the pair
-// (pixel x − 1, pixel x); times (left, middle weight) that is two taps in one product. The right
-// neighbours are paired across rows, a with c and b with d, by 16-bit blends of the blocks that
-// start at x + 1 (on a processor whose vpermt2b takes two cycles, three blends and masks cost less
-// than three permutes), and each such pair serves both rows written: (above-right, below-right
-// weight) for the row between, (own right weight, 0) or (0, own right weight) for the other. Five
-// exact products a channel a row, as in the body.
+// Per row, one vpermb puts pixel x − 1 into the unused top bytes of the current block (a
+// "window" of seventeen pixels); per row and channel, one more vpermb with a zeroing mask gives
+// each lane the pair (pixel x − 1, pixel x), which times (left, middle weight) is two taps in one
+// product. The right neighbours are paired across rows, a with c and b with d, by 16-bit blends
+// of the blocks that start at x + 1, and each such pair serves both rows written: (above-right,
+// below-right weight) for the row between, (own right weight, 0) or (0, own right weight) for
+// the other. Five exact products a channel a row, as in the body. (A two-table vpermt2b a channel
+// would do without the window, but on this processor it takes two cycles to vpermb's one, and
+// three blends and masks cost less than three of them for the right neighbours.)
 #pragma once
 
 #include <immintrin.h>
@@ -37,18 +39,32 @@ constexpr int SELECT_BY_C = 0xE4;
 
 using ByteIndex = std::array<std::uint8_t, 64>;
 
-// vpermt2b indices (bit 6 picks the second table) for the pairs (x − 1, x) of one row: table one
-// is the previous block, table two the current one.
-constexpr ByteIndex LeftPairIndex(int channel) {
+// A block's window: the current block with the previous block's last pixel (x − 1) put into the
+// unused top bytes of its first three lanes, its blue, green and red. One single-table vpermb a
+// row makes it, and one more a channel then gives the pairs (x − 1, x): on this processor two
+// table vpermt2b takes twice as long as vpermb.
+constexpr __mmask64 WINDOW_BYTES = 1ULL << 3 | 1ULL << 7 | 1ULL << 11;
+
+constexpr ByteIndex WindowIndex() {
   ByteIndex index{};
-  for (int lane = 0; lane < PERMUTE_LANES; ++lane) {
-    // Lane 0's left neighbour is the previous block's last pixel, byte 60 of table one.
-    index[4 * lane] = static_cast<std::uint8_t>(60 + 4 * lane + channel);
-    index[4 * lane + 2] = static_cast<std::uint8_t>(64 + 4 * lane + channel);
+  for (int channel = 0; channel < PERMUTE_CHANNELS; ++channel) {
+    index[4 * channel + 3] = static_cast<std::uint8_t>(60 + channel);
   }
   return index;
 }
 
+// vpermb indices into a window for the pairs (x − 1, x) of one channel.
+constexpr ByteIndex LeftPairIndex(int channel) {
+  ByteIndex index{};
+  for (int lane = 0; lane < PERMUTE_LANES; ++lane) {
+    index[4 * lane] =
+        static_cast<std::uint8_t>(lane == 0 ? 4 * channel + 3 : 4 * (lane - 1) + channel);
+    index[4 * lane + 2] = static_cast<std::uint8_t>(4 * lane + channel);
+  }
+  return index;
+}
+
+alignas(64) constexpr ByteIndex WINDOW_INDEX = WindowIndex();
 alignas(64) constexpr ByteIndex LEFT_PAIR_INDEX[PERMUTE_CHANNELS] = {
     LeftPairIndex(0), LeftPairIndex(1), LeftPairIndex(2)};
 
@@ -132,9 +148,14 @@ template <bool LAST>
           LoadBlock<LAST>(rows[2] + x, inRow), LoadBlock<LAST>(rows[3] + x, inRow)};
 }
 
-[[gnu::always_inline]] inline __m512i LeftPairs(__m512i previous, __m512i current, int channel) {
-  return _mm512_maskz_permutex2var_epi8(
-      PAIR_BYTES, previous, _mm512_load_si512(LEFT_PAIR_INDEX[channel].data()), current);
+[[gnu::always_inline]] inline __m512i Window(__m512i previous, __m512i current) {
+  return _mm512_mask_permutexvar_epi8(current, WINDOW_BYTES, _mm512_load_si512(WINDOW_INDEX.data()),
+                                      previous);
+}
+
+[[gnu::always_inline]] inline __m512i LeftPairs(__m512i window, int channel) {
+  return _mm512_maskz_permutexvar_epi8(PAIR_BYTES,
+                                       _mm512_load_si512(LEFT_PAIR_INDEX[channel].data()), window);
 }
 
 // The pairs (pixel x + 1 of one row, pixel x + 1 of another) of each channel, from the two rows'
@@ -156,12 +177,12 @@ struct ChannelPairs {
 
 // The sums of one channel for the rows written: five pair products each.
 template <class Ops, bool TWO_ROWS, bool SAME_SETS>
-[[gnu::always_inline]] inline void ChannelSums(const Blocks& previous, const Blocks& current,
-                                               __m512i crossAC, __m512i crossBD, int channel,
+[[gnu::always_inline]] inline void ChannelSums(const Blocks& windows, __m512i crossAC,
+                                               __m512i crossBD, int channel,
                                                const SweepWeights& weights, __m512i* sums) {
-  const __m512i a = LeftPairs(previous.a, current.a, channel);
-  const __m512i b = LeftPairs(previous.b, current.b, channel);
-  const __m512i c = LeftPairs(previous.c, current.c, channel);
+  const __m512i a = LeftPairs(windows.a, channel);
+  const __m512i b = LeftPairs(windows.b, channel);
+  const __m512i c = LeftPairs(windows.c, channel);
   const __m512i* w = weights.pairs[0];
   __m512i sum = Ops::AddPairProducts(_mm512_setzero_si512(), a, w[0]);
   sum = Ops::AddPairProducts(sum, b, w[1]);
@@ -169,7 +190,7 @@ template <class Ops, bool TWO_ROWS, bool SAME_SETS>
   sum = Ops::AddPairProducts(sum, crossAC, w[3]);
   sums[0] = Ops::AddPairProducts(sum, crossBD, w[4]);
   if (TWO_ROWS) {
-    const __m512i d = LeftPairs(previous.d, current.d, channel);
+    const __m512i d = LeftPairs(windows.d, channel);
     // Rows with one weight set share the vectors that are the same for both, which leaves more
     // registers to the rest.
     const __m512i* shared = SAME_SETS ? weights.pairs[0] : weights.pairs[1];
@@ -234,14 +255,16 @@ class PermuteSweep {
     __m512i blue[2];
     __m512i green[2];
     __m512i red[2];
+    const Blocks windows{Window(previous.a, current.a), Window(previous.b, current.b),
+                         Window(previous.c, current.c), Window(previous.d, current.d)};
     const ChannelPairs crossAC = CrossPairs(right.a, right.c);
     const ChannelPairs crossBD = CrossPairs(right.b, right.d);
-    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(previous, current, crossAC.channel[0], crossBD.channel[0],
-                                          0, weights, blue);
-    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(previous, current, crossAC.channel[1], crossBD.channel[1],
-                                          1, weights, green);
-    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(previous, current, crossAC.channel[2], crossBD.channel[2],
-                                          2, weights, red);
+    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(windows, crossAC.channel[0], crossBD.channel[0], 0,
+                                          weights, blue);
+    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(windows, crossAC.channel[1], crossBD.channel[1], 1,
+                                          weights, green);
+    ChannelSums<Ops, TWO_ROWS, SAME_SETS>(windows, crossAC.channel[2], crossBD.channel[2], 2,
+                                          weights, red);
     StoreBlock<LAST>(m_out[0] + x, inRow, PackSums(blue[0], green[0], red[0]));
     if (TWO_ROWS) {
       StoreBlock<LAST>(m_out[1] + x, inRow, PackSums(blue[1], green[1], red[1]));
