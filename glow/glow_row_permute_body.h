@@ -184,7 +184,8 @@ template <class Ops, bool TWO_ROWS, bool SAME_SETS>
   const __m512i b = LeftPairs(windows.b, channel);
   const __m512i c = LeftPairs(windows.c, channel);
   const __m512i* w = weights.pairs[0];
-  __m512i sum = Ops::AddPairProducts(_mm512_setzero_si512(), a, w[0]);
+  // The first product of each sum starts it (vpmaddwd), so no register need be zeroed for it.
+  __m512i sum = _mm512_madd_epi16(a, w[0]);
   sum = Ops::AddPairProducts(sum, b, w[1]);
   sum = Ops::AddPairProducts(sum, c, w[2]);
   sum = Ops::AddPairProducts(sum, crossAC, w[3]);
@@ -195,7 +196,7 @@ template <class Ops, bool TWO_ROWS, bool SAME_SETS>
     // registers to the rest.
     const __m512i* shared = SAME_SETS ? weights.pairs[0] : weights.pairs[1];
     w = weights.pairs[1];
-    sum = Ops::AddPairProducts(_mm512_setzero_si512(), b, shared[0]);
+    sum = _mm512_madd_epi16(b, shared[0]);
     sum = Ops::AddPairProducts(sum, c, shared[1]);
     sum = Ops::AddPairProducts(sum, d, shared[2]);
     sum = Ops::AddPairProducts(sum, crossAC, w[3]);
