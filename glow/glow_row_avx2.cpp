@@ -27,8 +27,7 @@ struct Avx2 {
   }
   static Int AddInt(Int a, Int b) { return _mm256_add_epi32(a, b); }
   static Int LowHalvesPaired(Int low, Int high) {
-    return _mm256_or_si256(_mm256_and_si256(low, _mm256_set1_epi32(0xFFFF)),
-                           _mm256_slli_epi32(high, 16));
+    return _mm256_blend_epi16(low, _mm256_slli_epi32(high, 16), 0xAA);
   }
   static Int AddPairProducts(Int sum, Int pairs, Int weights) {
     return _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, weights));
