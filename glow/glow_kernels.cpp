@@ -15,6 +15,8 @@ constexpr GlowKernelInfo SSE2_FLOAT{"sse2-float", GlowRowFloatSse2, WidenRowFloa
 constexpr GlowKernelInfo SSE2{"sse2", GlowRowPairsSse2, WidenRowPairsSse2, &SSE2_FLOAT};
 constexpr GlowKernelInfo AVX2_FLOAT{"avx2-float", GlowRowFloatAvx2, WidenRowFloatAvx2, nullptr};
 constexpr GlowKernelInfo AVX2{"avx2", GlowRowPairsAvx2, WidenRowPairsAvx2, &AVX2_FLOAT};
+// With AVX-VNNI the same name multiplies and adds the pairs in one instruction.
+constexpr GlowKernelInfo AVX2_VNNI{"avx2", GlowRowPairsAvx2Vnni, WidenRowPairsAvx2, &AVX2_FLOAT};
 constexpr GlowKernelInfo AVX512_FLOAT{"avx512-float", GlowRowFloatAvx512, WidenRowFloatAvx512,
                                       nullptr};
 constexpr GlowKernelInfo AVX512{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512, &AVX512_FLOAT};
@@ -49,7 +51,7 @@ KernelTable DetectKernels() {
   table.kernels[table.count++] = SSE2;
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
     table.kernels[table.count++] = AVX2_FLOAT;
-    table.kernels[table.count++] = AVX2;
+    table.kernels[table.count++] = __builtin_cpu_supports("avxvnni") ? AVX2_VNNI : AVX2;
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
       const bool vbmi = __builtin_cpu_supports("avx512vbmi");
       table.kernels[table.count++] = AVX512_FLOAT;

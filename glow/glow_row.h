@@ -72,6 +72,7 @@ void GlowSweepScalar(const GlowSweepJob& job);
 #define QUORVEL_GLOW_X86 1
 void GlowRowPairsSse2(const GlowRowJob& job);
 void GlowRowPairsAvx2(const GlowRowJob& job);
+void GlowRowPairsAvx2Vnni(const GlowRowJob& job);  // with AVX-VNNI; widens as AVX2 does
 void GlowRowPairsAvx512(const GlowRowJob& job);
 void GlowRowPairsAvx512Vnni(const GlowRowJob& job);
 void WidenRowPairsSse2(const Pixel* source, int width, WideWord* wide, std::ptrdiff_t planeStride);

@@ -8,6 +8,7 @@
 
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
+#include "glow/glow_row.h"
 #include "glow/glow_weights.h"
 #include "test_pictures.h"
 
@@ -54,21 +55,43 @@ TEST(GlowKernels, TheAvx512NamesRunTheirPermuteSweepsExactlyWhereTheProcessorHas
   }
   EXPECT_EQ(found > 0, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
 }
+
+TEST(GlowKernels, Avx2MultipliesWithAvxVnniExactlyWhereTheProcessorHasIt) {
+  __builtin_cpu_init();
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    if (std::string(kernel.name) == "avx2") {
+      EXPECT_EQ(kernel.row == GlowRowPairsAvx2Vnni, __builtin_cpu_supports("avxvnni") != 0);
+      EXPECT_EQ(kernel.widen, WidenRowPairsAvx2);
+      return;
+    }
+  }
+  EXPECT_FALSE(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
+}
 #endif
 
-// Every kernel this processor runs and, for each that writes in sweeps, the row form its name
-// stands for on processors without VBMI, which runs here too.
+// Every kernel this processor runs and the forms their names stand for on processors with less,
+// which run here too: for each that writes in sweeps, its row form (no VBMI), and for AVX2 with
+// AVX-VNNI, the plain AVX2 row.
 const std::vector<GlowKernelInfo>& KernelsUnderTest() {
   static const std::vector<GlowKernelInfo> kernels = [] {
-    static std::deque<std::string> rowFormNames;
+    static std::deque<std::string> otherFormNames;
     std::vector<GlowKernelInfo> all(SupportedGlowKernels().begin(), SupportedGlowKernels().end());
     for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
       if (kernel.sweep != nullptr) {
         GlowKernelInfo rowForm = kernel;
         rowForm.sweep = nullptr;
-        rowForm.name = rowFormNames.emplace_back(std::string(kernel.name) + " rows").c_str();
+        rowForm.name = otherFormNames.emplace_back(std::string(kernel.name) + " rows").c_str();
         all.push_back(rowForm);
       }
+#if defined(__x86_64__)
+      if (kernel.row == GlowRowPairsAvx2Vnni) {
+        GlowKernelInfo plain = kernel;
+        plain.row = GlowRowPairsAvx2;
+        plain.name =
+            otherFormNames.emplace_back(std::string(kernel.name) + " without VNNI").c_str();
+        all.push_back(plain);
+      }
+#endif
     }
     return all;
   }();
