@@ -41,8 +41,8 @@ using ByteIndex = std::array<std::uint8_t, 64>;
 
 // A block's window: the current block with the previous block's last pixel (x − 1) put into the
 // unused top bytes of its first three lanes, its blue, green and red. One single-table vpermb a
-// row makes it, and one more a channel then gives the pairs (x − 1, x): on this processor two
-// table vpermt2b takes twice as long as vpermb.
+// row makes it, and one more a channel then gives the pairs (x − 1, x): on this processor a
+// two-table vpermt2b takes twice as long as vpermb.
 constexpr __mmask64 WINDOW_BYTES = 1ULL << 3 | 1ULL << 7 | 1ULL << 11;
 
 constexpr ByteIndex WindowIndex() {
@@ -114,8 +114,8 @@ SweepWeights BlockWeights(const GlowSweepJob& job, int x) {
   return weights;
 }
 
-// (sum >> 16) of the blue, green and red sums, each below 2^24, packed into pixels: the blue
-// shift, then two merges.
+// (sum >> 16) of the blue, green and red sums, each below 2^24, packed into pixels: the blue and
+// green shifts, then two merges that take each channel's byte where it already lies.
 __m512i PackSums(__m512i blue, __m512i green, __m512i red) {
   const __m512i greenAndRed = _mm512_ternarylogic_epi32(_mm512_srli_epi32(green, 8), red,
                                                         _mm512_set1_epi32(0xFF00), SELECT_BY_C);
