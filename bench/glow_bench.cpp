@@ -125,6 +125,12 @@ void RegisterAll(bench::RatioTable& table) {
       RegisterOurPass(table, std::string("ours ") + best.fallback->name + ", 1 thread",
                       *best.fallback, 1, size);
     }
+    // The other exact integer kernels, for what processors without the best one get.
+    for (const glow::GlowKernelInfo& kernel : glow::SupportedGlowKernels()) {
+      if (&kernel != &best && kernel.fallback != nullptr) {
+        RegisterOurPass(table, std::string("ours ") + kernel.name + ", 1 thread", kernel, 1, size);
+      }
+    }
     Register(table, "whole frame: glow, copy as presentation, disc", size,
              [](benchmark::State& state, Size s) {
                glow::FrameCycle cycle;

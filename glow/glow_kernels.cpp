@@ -15,11 +15,19 @@ constexpr GlowKernelInfo SSE2_FLOAT{"sse2-float", GlowRowFloatSse2, WidenRowFloa
 constexpr GlowKernelInfo SSE2{"sse2", GlowRowPairsSse2, WidenRowPairsSse2, &SSE2_FLOAT};
 constexpr GlowKernelInfo AVX2_FLOAT{"avx2-float", GlowRowFloatAvx2, WidenRowFloatAvx2, nullptr};
 constexpr GlowKernelInfo AVX2{"avx2", GlowRowPairsAvx2, WidenRowPairsAvx2, &AVX2_FLOAT};
+// With AVX-VNNI the same name multiplies and adds the pairs in one instruction.
+constexpr GlowKernelInfo AVX2_VNNI{"avx2", GlowRowPairsAvx2Vnni, WidenRowPairsAvx2, &AVX2_FLOAT};
 constexpr GlowKernelInfo AVX512_FLOAT{"avx512-float", GlowRowFloatAvx512, WidenRowFloatAvx512,
                                       nullptr};
 constexpr GlowKernelInfo AVX512{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512, &AVX512_FLOAT};
 constexpr GlowKernelInfo AVX512_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni, WidenRowPairsAvx512Vnni,
                                      &AVX512_FLOAT};
+// With VBMI the same names run the permute sweeps; `row` and `widen` stay valid beside them.
+constexpr GlowKernelInfo AVX512_VBMI{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512,
+                                     &AVX512_FLOAT, GlowSweepPermuteAvx512};
+constexpr GlowKernelInfo AVX512_VBMI_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni,
+                                          WidenRowPairsAvx512Vnni, &AVX512_FLOAT,
+                                          GlowSweepPermuteAvx512Vnni};
 #endif
 
 #ifdef QUORVEL_GLOW_WASM128
@@ -28,13 +36,6 @@ constexpr GlowKernelInfo WASM128_FLOAT{"wasm128-float", GlowRowFloatWasm128, Wid
 constexpr GlowKernelInfo WASM128{"wasm128", GlowRowPairsWasm128, WidenRowPairsWasm128,
                                  &WASM128_FLOAT};
 #endif
-
-// Whether this processor runs a kernel; checked once, when the table is made.
-using SupportCheck = bool (*)();
-
-bool Always() {
-  return true;
-}
 
 #ifdef QUORVEL_GLOW_X86
 bool HasAvx2() {
@@ -48,29 +49,47 @@ bool HasAvx512() {
 bool HasAvx512Vnni() {
   return HasAvx512() && __builtin_cpu_supports("avx512vnni");
 }
+
+bool HasVbmi() {
+  return __builtin_cpu_supports("avx512vbmi");
+}
 #endif
 
-struct BuiltKernel {
-  const GlowKernelInfo* kernel;
-  SupportCheck supported;
-};
+// The form of one kernel this processor runs, or nullptr where it runs none; asked once, when
+// the table is made.
+using KernelForm = const GlowKernelInfo* (*)();
 
-// Every kernel built for this target, scalar first, fastest last: the one list of their names.
+// Every kernel built for this target, scalar first, fastest last: the one list of them.
 constexpr std::array BUILT_KERNELS{
-    BuiltKernel{&SCALAR, Always},
+    KernelForm{[] { return &SCALAR; }},
 #ifdef QUORVEL_GLOW_X86
-    BuiltKernel{&SSE2_FLOAT, Always},
-    BuiltKernel{&SSE2, Always},
-    BuiltKernel{&AVX2_FLOAT, HasAvx2},
-    BuiltKernel{&AVX2, HasAvx2},
-    BuiltKernel{&AVX512_FLOAT, HasAvx512},
-    BuiltKernel{&AVX512, HasAvx512},
-    BuiltKernel{&AVX512_VNNI, HasAvx512Vnni},
+    KernelForm{[] { return &SSE2_FLOAT; }},
+    KernelForm{[] { return &SSE2; }},
+    KernelForm{[] { return HasAvx2() ? &AVX2_FLOAT : nullptr; }},
+    KernelForm{[]() -> const GlowKernelInfo* {
+      if (!HasAvx2()) {
+        return nullptr;
+      }
+      return __builtin_cpu_supports("avxvnni") ? &AVX2_VNNI : &AVX2;
+    }},
+    KernelForm{[] { return HasAvx512() ? &AVX512_FLOAT : nullptr; }},
+    KernelForm{[]() -> const GlowKernelInfo* {
+      if (!HasAvx512()) {
+        return nullptr;
+      }
+      return HasVbmi() ? &AVX512_VBMI : &AVX512;
+    }},
+    KernelForm{[]() -> const GlowKernelInfo* {
+      if (!HasAvx512Vnni()) {
+        return nullptr;
+      }
+      return HasVbmi() ? &AVX512_VBMI_VNNI : &AVX512_VNNI;
+    }},
 #endif
 #ifdef QUORVEL_GLOW_WASM128
     // Built only with SIMD enabled; a browser without it refuses the whole module.
-    BuiltKernel{&WASM128_FLOAT, Always},
-    BuiltKernel{&WASM128, Always},
+    KernelForm{[] { return &WASM128_FLOAT; }},
+    KernelForm{[] { return &WASM128; }},
 #endif
 };
 
@@ -86,9 +105,9 @@ KernelTable SelectSupportedKernels() {
   __builtin_cpu_init();
 #endif
   KernelTable table;
-  for (const BuiltKernel& built : BUILT_KERNELS) {
-    if (built.supported()) {
-      table.kernels[table.count] = *built.kernel;
+  for (const KernelForm form : BUILT_KERNELS) {
+    if (const GlowKernelInfo* const kernel = form()) {
+      table.kernels[table.count] = *kernel;
       ++table.count;
     }
   }

@@ -20,6 +20,9 @@ struct GlowKernelInfo {
   // The kernel a pass runs instead when the interior weight set does not fit this one's 16-bit
   // pairs; nullptr for kernels that take any weight set.
   const GlowKernelInfo* fallback;
+  // Set for kernels that write two rows a sweep from the plain rows; the pass then calls it
+  // instead of `row`.
+  GlowSweepFn sweep = nullptr;
 };
 
 // The kernels this processor can run, scalar first, fastest last.

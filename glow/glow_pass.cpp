@@ -87,6 +87,7 @@ void GlowBand(const PassJob& pass, int index) {
         &pass.weights->byEdges[vertical | sides],
         &pass.weights->byEdges[vertical],
         &pass.weights->byEdges[vertical | GLOW_EDGE_RIGHT],
+        y + 2 < band.bottom ? canvas.Row(y + 2) : nullptr,
     };
     kernel.row(job);
     std::swap(previous, current);
@@ -97,8 +98,51 @@ void GlowBand(const PassJob& pass, int index) {
   }
 }
 
+// Writes rows [top, bottom) in place two at a time with a sweep kernel. Each sweep saves the
+// original of its second row, the next sweep's row above, in one of two buffers it alternates;
+// the row below is still untouched in the canvas, or saved before any band started.
+void GlowBandBySweeps(const PassJob& pass, int index) {
+  const Band& band = pass.bands[index];
+  const SurfaceView canvas = pass.canvas;
+  const GlowScratch& scratch = *pass.scratch;
+  const GlowWeightTable& weights = *pass.weights;
+  const int width = canvas.width;
+  const int height = canvas.height;
+  const unsigned sides = width == 1 ? GLOW_EDGE_LEFT | GLOW_EDGE_RIGHT : GLOW_EDGE_LEFT;
+  Pixel* const saves[2] = {scratch.PlainRow(index, 0), scratch.PlainRow(index, 1)};
+  const Pixel* above = band.savedAbove;
+  for (int y = band.top, sweep = 0; y < band.bottom; y += 2, ++sweep) {
+    const int count = std::min(2, band.bottom - y);
+    const int next = y + count;
+    GlowSweepJob job{};
+    job.above = above;
+    job.below = next < band.bottom ? canvas.Row(next) : band.savedBelow;
+    job.saved = saves[sweep % 2];
+    job.spare = scratch.PlainRow(index, PLAIN_ROWS + SAVED_ROWS);
+    for (int p = 0; p < 2; ++p) {
+      job.prefetch[p] = next + 1 + p < height ? canvas.Row(next + 1 + p) : nullptr;
+    }
+    job.width = width;
+    for (int i = 0; i < count; ++i) {
+      job.rows[i] = canvas.Row(y + i);
+      const unsigned vertical =
+          (y + i == 0 ? GLOW_EDGE_TOP : 0u) | (y + i == height - 1 ? GLOW_EDGE_BOTTOM : 0u);
+      job.sets[i][0] = &weights.byEdges[vertical | sides];
+      job.sets[i][1] = &weights.byEdges[vertical];
+      job.sets[i][2] = &weights.byEdges[vertical | GLOW_EDGE_RIGHT];
+    }
+    pass.kernel->sweep(job);
+    above = job.saved;
+  }
+}
+
 void RunBand(void* context, int index) {
-  GlowBand(*static_cast<const PassJob*>(context), index);
+  const PassJob& pass = *static_cast<const PassJob*>(context);
+  if (pass.kernel->sweep != nullptr) {
+    GlowBandBySweeps(pass, index);
+  } else {
+    GlowBand(pass, index);
+  }
 }
 
 }  // namespace
@@ -147,7 +191,9 @@ bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, 
   if (canvas.IsEmpty()) {
     return true;
   }
-  bands = std::clamp(std::min(bands, canvas.height), 1, MAX_BANDS);
+  // Bands start on even rows, so that two-row sweeps stay whole.
+  const int rowPairs = (canvas.height + 1) / 2;
+  bands = std::clamp(std::min(bands, rowPairs), 1, MAX_BANDS);
   if (!scratch.Reserve(canvas.width, bands)) {
     return false;
   }
@@ -162,8 +208,9 @@ bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, 
   // already have overwritten: copy them before any band starts.
   for (int b = 0; b < bands; ++b) {
     Band& band = pass.bands[b];
-    band.top = static_cast<int>(static_cast<long long>(canvas.height) * b / bands);
-    band.bottom = static_cast<int>(static_cast<long long>(canvas.height) * (b + 1) / bands);
+    band.top = 2 * static_cast<int>(static_cast<long long>(rowPairs) * b / bands);
+    band.bottom = std::min(
+        canvas.height, 2 * static_cast<int>(static_cast<long long>(rowPairs) * (b + 1) / bands));
     band.savedAbove = nullptr;
     band.savedBelow = nullptr;
     if (band.top > 0) {
@@ -178,7 +225,7 @@ bool ApplyGlowWith(const GlowKernelInfo& kernel, int bands, SurfaceView canvas, 
     }
   }
   if (bands == 1) {
-    GlowBand(pass, 0);
+    RunBand(&pass, 0);
   } else {
     scratch.Workers()->Run(RunBand, &pass, bands);
   }

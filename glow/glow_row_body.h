@@ -154,7 +154,11 @@ void GlowPairRow(const GlowRowJob& job) {
   const Int cornerWeights =
       Isa::SetInt(job.interior->pairedWeights[1] | job.interior->pairedWeights[5] << 16);
   const WideWord* rows[3] = {job.wideAbove, job.wideRow, job.wideBelow};
+  // The canvas row widened next is fetched as this one is worked, a step at a time: at sizes
+  // beyond the caches it then arrives before the widening asks for it.
+  const Pixel* prefetch = job.prefetch != nullptr ? job.prefetch : job.row;
   StepAcrossRow<Isa::LANES>(job, [&](int x) {
+    __builtin_prefetch(prefetch + x);
     Int channels[WIDE_PLANES];
     for (int plane = 0; plane < WIDE_PLANES; ++plane) {
       const WideWord* above = rows[0] + plane * planeStride + x;

@@ -33,23 +33,49 @@ inline Pixel WeighNeighbourhood(const GlowRowJob& job, int left, int x, int righ
 
 }  // namespace
 
-void GlowSpanScalar(const GlowRowJob& job, int begin, int end) {
+Pixel GlowPixelScalar(const GlowRowJob& job, int x) {
   const int width = job.width;
+  if (width == 1) {
+    return WeighNeighbourhood(job, 0, 0, 0, *job.first);
+  }
+  if (x == 0) {
+    return WeighNeighbourhood(job, 0, 0, 1, *job.first);
+  }
+  if (x == width - 1) {
+    return WeighNeighbourhood(job, x - 1, x, x, *job.last);
+  }
+  return WeighNeighbourhood(job, x - 1, x, x + 1, *job.interior);
+}
+
+void GlowSpanScalar(const GlowRowJob& job, int begin, int end) {
   for (int x = begin; x < end; ++x) {
-    if (width == 1) {
-      job.out[0] = WeighNeighbourhood(job, 0, 0, 0, *job.first);
-    } else if (x == 0) {
-      job.out[0] = WeighNeighbourhood(job, 0, 0, 1, *job.first);
-    } else if (x == width - 1) {
-      job.out[x] = WeighNeighbourhood(job, x - 1, x, x, *job.last);
-    } else {
-      job.out[x] = WeighNeighbourhood(job, x - 1, x, x + 1, *job.interior);
-    }
+    job.out[x] = GlowPixelScalar(job, x);
   }
 }
 
 void GlowRowScalar(const GlowRowJob& job) {
   GlowSpanScalar(job, 0, job.width);
+}
+
+void GlowSweepScalar(const GlowSweepJob& job) {
+  const int width = job.width;
+  const Pixel* first = job.spare;
+  std::copy_n(job.rows[0], width, job.spare);
+  const Pixel* second = nullptr;
+  if (job.rows[1] != nullptr) {
+    std::copy_n(job.rows[1], width, job.saved);
+    second = job.saved;
+  }
+  // A missing row above or below carries weight 0: any row of the width stands in for it.
+  const Pixel* belowFirst = second != nullptr ? second : job.below != nullptr ? job.below : first;
+  GlowSpanScalar({job.above != nullptr ? job.above : first, first, belowFirst, nullptr, nullptr,
+                  nullptr, 0, job.rows[0], width, job.sets[0][0], job.sets[0][1], job.sets[0][2]},
+                 0, width);
+  if (second != nullptr) {
+    GlowSpanScalar({first, second, job.below != nullptr ? job.below : second, nullptr, nullptr,
+                    nullptr, 0, job.rows[1], width, job.sets[1][0], job.sets[1][1], job.sets[1][2]},
+                   0, width);
+  }
 }
 
 }  // namespace glow

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
+#include "glow/glow_row.h"
 #include "glow/glow_weights.h"
 #include "test_pictures.h"
 
@@ -33,13 +36,75 @@ TEST(GlowKernels, ScalarComesFirstAndTheVariableChoosesAmongSupportedOnes) {
   std::printf("; active: %s\n", ActiveGlowKernel().name);
 }
 
+#if defined(__x86_64__)
+TEST(GlowKernels, TheAvx512NamesRunTheirPermuteSweepsExactlyWhereTheProcessorHasVbmi) {
+  __builtin_cpu_init();
+  const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+  int found = 0;
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    const std::string name = kernel.name;
+    if (name == "avx512" || name == "avx512-vnni") {
+      ++found;
+      EXPECT_EQ(kernel.sweep != nullptr, vbmi) << name;
+      // Weights past the pairs still go to the float kernel.
+      ASSERT_NE(kernel.fallback, nullptr) << name;
+      EXPECT_EQ(kernel.fallback->sweep, nullptr) << name;
+    } else {
+      EXPECT_EQ(kernel.sweep, nullptr) << name;
+    }
+  }
+  EXPECT_EQ(found > 0, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
+}
+
+TEST(GlowKernels, Avx2MultipliesWithAvxVnniExactlyWhereTheProcessorHasIt) {
+  __builtin_cpu_init();
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    if (std::string(kernel.name) == "avx2") {
+      EXPECT_EQ(kernel.row == GlowRowPairsAvx2Vnni, __builtin_cpu_supports("avxvnni") != 0);
+      EXPECT_EQ(kernel.widen, WidenRowPairsAvx2);
+      return;
+    }
+  }
+  EXPECT_FALSE(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
+}
+#endif
+
+// Every kernel this processor runs and the forms their names stand for on processors with less,
+// which run here too: for each that writes in sweeps, its row form (no VBMI), and for AVX2 with
+// AVX-VNNI, the plain AVX2 row.
+const std::vector<GlowKernelInfo>& KernelsUnderTest() {
+  static const std::vector<GlowKernelInfo> kernels = [] {
+    static std::deque<std::string> otherFormNames;
+    std::vector<GlowKernelInfo> all(SupportedGlowKernels().begin(), SupportedGlowKernels().end());
+    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+      if (kernel.sweep != nullptr) {
+        GlowKernelInfo rowForm = kernel;
+        rowForm.sweep = nullptr;
+        rowForm.name = otherFormNames.emplace_back(std::string(kernel.name) + " rows").c_str();
+        all.push_back(rowForm);
+      }
+#if defined(__x86_64__)
+      if (kernel.row == GlowRowPairsAvx2Vnni) {
+        GlowKernelInfo plain = kernel;
+        plain.row = GlowRowPairsAvx2;
+        plain.name =
+            otherFormNames.emplace_back(std::string(kernel.name) + " without VNNI").c_str();
+        all.push_back(plain);
+      }
+#endif
+    }
+    return all;
+  }();
+  return kernels;
+}
+
 // Glows the same picture with every kernel and with the scalar one; any pixel that differs fails.
 void ExpectEveryKernelMatchesScalar(SurfaceView original, double centerAlpha, double edgeAlpha) {
   Surface expected = CopyOf(original);
   GlowScratch scalarScratch;
   ASSERT_TRUE(
       ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), centerAlpha, edgeAlpha, scalarScratch));
-  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+  for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
     Surface actual = CopyOf(original);
     GlowScratch scratch;
     ASSERT_TRUE(ApplyGlowWith(kernel, 1, actual.View(), centerAlpha, edgeAlpha, scratch));
@@ -76,7 +141,7 @@ TEST(GlowKernels, EveryKernelMatchesScalarOnPaddedStridesAndOtherOpacities) {
     Surface expected = CopyOf(view);
     GlowScratch scalarScratch;
     ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, scalarScratch));
-    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
       Surface again = CopyOf(big.View());
       GlowScratch scratch;
       ASSERT_TRUE(ApplyGlowWith(kernel, 1, again.View().Sub(area), 0.7, 0.1, scratch));
@@ -171,13 +236,63 @@ TEST(GlowBands, AnySplitOfRowsGivesTheOneThreadResult) {
     Surface expected = CopyOf(picture.View());
     GlowScratch oneThread;
     ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, oneThread));
-    for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
       for (const int bands : {2, 3, 4, 5, 16}) {
         Surface actual = CopyOf(picture.View());
         GlowScratch scratch;
         ASSERT_TRUE(ApplyGlowWith(kernel, bands, actual.View(), 0.7, 0.1, scratch));
         ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
             << kernel.name << " in " << bands << " bands on " << size.width << "x" << size.height;
+      }
+    }
+  }
+}
+
+TEST(GlowBands, EverySweepShapeAndBandSplitGivesTheScalarResult) {
+  // Widths around one and two 16-pixel blocks, odd and even heights (a band of odd height ends
+  // with a one-row sweep), every number of bands up to one per row pair and past it.
+  std::uint32_t seed = 3000;
+  for (const int width : {1, 2, 3, 15, 16, 17, 18, 31, 32, 33, 34, 47, 49}) {
+    for (int height = 1; height <= 9; ++height) {
+      Surface picture = MakeSurface({width, height});
+      FillRandom(picture.View(), seed++);
+      Surface expected = CopyOf(picture.View());
+      GlowScratch oneThread;
+      ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View(), 0.7, 0.1, oneThread));
+      for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
+        for (int bands = 1; bands <= 6; ++bands) {
+          Surface actual = CopyOf(picture.View());
+          GlowScratch scratch;
+          ASSERT_TRUE(ApplyGlowWith(kernel, bands, actual.View(), 0.7, 0.1, scratch));
+          ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
+              << kernel.name << " in " << bands << " bands on " << width << "x" << height;
+        }
+      }
+    }
+  }
+}
+
+TEST(GlowBands, SuccessivePassesOnOneScratchStayExactAsTheCanvasChanges) {
+  // The scratch keeps saved rows from the pass before, and grows between sizes; nothing of an
+  // earlier pass may leak into a later one. Sub-views start at unaligned columns.
+  Surface big = MakeSurface({300, 41});
+  FillRandom(big.View(), 4242);
+  const Rect areas[] = {{0, 0, 300, 41}, {5, 3, 37, 17}, {1, 0, 290, 41}, {13, 2, 16, 2}};
+  for (const GlowKernelInfo& kernel : KernelsUnderTest()) {
+    Surface expected = CopyOf(big.View());
+    Surface actual = CopyOf(big.View());
+    GlowScratch scalarScratch;
+    GlowScratch scratch;
+    int pass = 0;
+    for (int turn = 0; turn < 3; ++turn) {
+      for (const Rect& area : areas) {
+        const int bands = 1 + pass % 3;
+        ASSERT_TRUE(ApplyGlowWith(ScalarGlowKernel(), 1, expected.View().Sub(area), 0.7, 0.1,
+                                  scalarScratch));
+        ASSERT_TRUE(ApplyGlowWith(kernel, bands, actual.View().Sub(area), 0.7, 0.1, scratch));
+        ASSERT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView()))
+            << kernel.name << ", pass " << pass << " in " << bands << " bands";
+        ++pass;
       }
     }
   }
