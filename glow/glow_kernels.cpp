@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#ifdef QUORVEL_GLOW_X86
+#include <cpuid.h>
+#endif
+
 namespace glow {
 
 namespace {
@@ -53,6 +57,17 @@ bool HasAvx512Vnni() {
 bool HasVbmi() {
   return __builtin_cpu_supports("avx512vbmi");
 }
+
+// AVX-VNNI (CPUID leaf 7, subleaf 1, EAX bit 4), asked of the processor itself: not every
+// compiler's __builtin_cpu_supports knows its name. It needs the AVX state HasAvx2 has checked.
+bool HasAvxVnni() {
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
+  return HasAvx2() && __get_cpuid_count(7, 1, &eax, &ebx, &ecx, &edx) != 0 &&
+         (eax & (1u << 4)) != 0;
+}
 #endif
 
 // The form of one kernel this processor runs, or nullptr where it runs none; asked once, when
@@ -70,7 +85,7 @@ constexpr std::array BUILT_KERNELS{
       if (!HasAvx2()) {
         return nullptr;
       }
-      return __builtin_cpu_supports("avxvnni") ? &AVX2_VNNI : &AVX2;
+      return HasAvxVnni() ? &AVX2_VNNI : &AVX2;
     }},
     KernelForm{[] { return HasAvx512() ? &AVX512_FLOAT : nullptr; }},
     KernelForm{[]() -> const GlowKernelInfo* {
