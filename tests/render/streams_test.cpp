@@ -287,9 +287,11 @@ TEST(Streams, ReadOnlyFileIsRefusedAsCpRefusesIt) {
   }
   std::vector<std::string> cp = asUser;
   cp.insert(cp.end(), {"/bin/cp", "source", "by-cp"});
+  // A copy of the renderer, run from the folder itself: nobody may not be allowed to walk the
+  // path to the build tree.
+  fs::copy_file(RendererPath(), work / "quorvel-render");
   std::vector<std::string> renderer = asUser;
-  renderer.insert(renderer.end(),
-                  {RendererPath().string(), "--size", "8x8", "--output", "by-renderer"});
+  renderer.insert(renderer.end(), {"./quorvel-render", "--size", "8x8", "--output", "by-renderer"});
   const ProcessResult cpResult = RunProcess(cp, work);
   const ProcessResult ours = RunProcess(renderer, work);
   ASSERT_NE(cpResult.exitCode, 0) << "cp wrote a read-only file: " << cpResult.err;
