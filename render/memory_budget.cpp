@@ -93,4 +93,14 @@ std::string MebibyteText(std::uint64_t bytes) {
   return std::to_string((bytes + MIB - 1) / MIB) + " MiB";
 }
 
+std::optional<std::string> MemoryShortfall(std::uint64_t needed, MemoryProbe availableMemory) {
+  const std::optional<std::uint64_t> available =
+      availableMemory != nullptr ? availableMemory() : std::nullopt;
+  if (!available || needed <= *available) {
+    return std::nullopt;
+  }
+  return "needs " + MebibyteText(needed) + ", more than the " + MebibyteText(*available) +
+         " of memory available";
+}
+
 }  // namespace render

@@ -19,4 +19,8 @@ using MemoryProbe = std::optional<std::uint64_t> (*)();
 // "N MiB", rounded up: how messages write an amount of memory.
 std::string MebibyteText(std::uint64_t bytes);
 
+// When `needed` bytes are more than `availableMemory` says may be taken: "needs N MiB, more than
+// the M MiB of memory available", for a message. None when they fit or nothing is known.
+std::optional<std::string> MemoryShortfall(std::uint64_t needed, MemoryProbe availableMemory);
+
 }  // namespace render

@@ -186,12 +186,9 @@ RgbImage ReadPicture(PngReader& reader, const std::filesystem::path& name,
   }
   // The decoded rows and the picture made from them live at once.
   const std::uintmax_t neededBytes = rgbaBytes + rgbaBytes / RGBA_BYTES * sizeof(glow::Pixel);
-  if (const std::optional<std::uint64_t> available =
-          availableMemory != nullptr ? availableMemory() : std::nullopt;
-      available && neededBytes > *available) {
-    throw RenderError("cannot read " + Describe(name) + ": the " + sizeText + " picture needs " +
-                      MebibyteText(neededBytes) + ", more than the " + MebibyteText(*available) +
-                      " of memory available");
+  if (const std::optional<std::string> shortfall = MemoryShortfall(neededBytes, availableMemory)) {
+    throw RenderError("cannot read " + Describe(name) + ": the " + sizeText + " picture " +
+                      *shortfall);
   }
   const std::size_t rowBytes = static_cast<std::size_t>(width) * RGBA_BYTES;
   if (!RequestRgba8(reader.Png(), reader.Info()) ||

@@ -193,14 +193,10 @@ std::string FlushFailure(std::ostream& stream) {
 
 // The canvas and the frame image: two surfaces of four bytes a pixel.
 void CheckCanvasFits(glow::Size size, MemoryProbe availableMemory) {
-  const std::optional<std::uint64_t> available =
-      availableMemory != nullptr ? availableMemory() : std::nullopt;
   const std::uint64_t needed = 2 * static_cast<std::uint64_t>(size.width) *
                                static_cast<std::uint64_t>(size.height) * sizeof(glow::Pixel);
-  if (available && needed > *available) {
-    throw RenderError("a canvas of " + cli::SizeText(size) + " pixels needs " +
-                      MebibyteText(needed) + ", more than the " + MebibyteText(*available) +
-                      " of memory available");
+  if (const std::optional<std::string> shortfall = MemoryShortfall(needed, availableMemory)) {
+    throw RenderError("a canvas of " + cli::SizeText(size) + " pixels " + *shortfall);
   }
 }
 
