@@ -4,13 +4,21 @@
 usage: generate_product.py --version 1.0.0.1 --source product/ --output DIR
 
 DIR receives
-  product/product.h     C++: namespace product, facts and the built-in language's texts
-  product/product_rc.h  plain macros for the resource compiler (UTF-8 strings and numbers)
-  product/product.js    the web page's facts and texts
+  product/product.h     C++: namespace product, facts, the built-in language's texts and the
+                        English source texts (the Linux program's gettext keys)
+  product/product_rc.h  plain macros for the resource compiler (UTF-8 strings and numbers), in
+                        the built-in language
+  product/languages/LANGUAGE/product_rc.h
+                        the same for every language, English among them, with the language's
+                        Windows identity: what each satellite resource library is built from
+  product/product.js    the web page's facts and the texts of every language
+  po/LANGUAGE.po        every catalog with {version} and {year} filled in, for msgfmt
   product.cmake         CMake variables for the files configured from templates
 
 A catalog that lacks a text of the template, has one the template does not, changes an English
-source text, drops a placeholder or a mnemonic is refused, and nothing is written.
+source text, drops a placeholder or a mnemonic, gives two items of one menu the same mnemonic or
+does not say which language it is, for gettext and for Windows, is refused, and nothing is
+written.
 """
 
 import argparse
@@ -24,16 +32,28 @@ from pathlib import Path
 FACT_NAMES = {
     "name", "vendor", "app_id", "copyright_year", "picture_width", "picture_height",
     "frame_period_ms", "still_frame", "help_uri", "built_in_language", "release_date",
-    "maintainer",
+    "maintainer", "text_domain",
 }
 NUMBER_FACTS = {"copyright_year", "picture_width", "picture_height", "frame_period_ms",
                 "still_frame"}
 FACT_FORMS = {
     "release_date": (re.compile(r"\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])"), "a date YYYY-MM-DD"),
     "maintainer": (re.compile(r"[^<>@]+ <[^<>@\s]+@[^<>@\s]+\.[a-z]+>"), "a name and <address>"),
+    "text_domain": (re.compile(r"[a-z][a-z0-9-]*"), "a lower-case file name"),
 }
 PLACEHOLDER = re.compile(r"\{([a-z_]+)\}")
 MNEMONIC = re.compile(r"&(.)")
+# A catalog's file name: a gettext language, with a territory where it matters (pt_BR).
+LANGUAGE_CODE = re.compile(r"[a-z]{2,3}(_[A-Z]{2})?")
+# The header that names a language as Windows does: its LANGID and the three-letter abbreviation
+# GetLocaleInfo gives it (LOCALE_SABBREVLANGNAME), which names its satellite library.
+WINDOWS_LANGUAGE = re.compile(r"0x([0-9A-Fa-f]{4}) ([A-Z]{3})")
+# The template's own language.
+SOURCE_LANGUAGE = "en"
+# The items of one menu, which need mnemonics of their own: the GTK program's menu holds the
+# About item, the full-screen item and one of the two pause items.
+MENUS = (("menu.about", "menu.fullscreen", "menu.pause"),
+         ("menu.about", "menu.fullscreen", "menu.play"))
 
 
 class ProductError(Exception):
@@ -145,6 +165,11 @@ def header_field(header, name):
     return None
 
 
+def mnemonic_of(text):
+    found = MNEMONIC.search(text.replace("&&", ""))
+    return found.group(1).casefold() if found else None
+
+
 def check_catalog(language, path, template, entries):
     """Every text of the template, nothing else, same sources, placeholders and mnemonics."""
     problems = []
@@ -162,32 +187,80 @@ def check_catalog(language, path, template, entries):
             continue
         if sorted(PLACEHOLDER.findall(msgstr)) != sorted(PLACEHOLDER.findall(source)):
             problems.append(f"{context}: placeholders differ from {source!r}")
-        if bool(MNEMONIC.search(source.replace("&&", ""))) != bool(
-                MNEMONIC.search(msgstr.replace("&&", ""))):
+        if (mnemonic_of(source) is None) != (mnemonic_of(msgstr) is None):
             problems.append(f"{context}: mnemonic differs from {source!r}")
+    for menu in MENUS:
+        keys = {}
+        for context in menu:
+            if context in entries and context in template:
+                keys.setdefault(mnemonic_of(entries[context][1]), []).append(context)
+        for key, items in sorted(keys.items(), key=lambda item: str(item[0])):
+            if key is not None and len(items) > 1:
+                problems.append(f"{' and '.join(items)} share the mnemonic {key!r}")
     if problems:
         raise ProductError(f"{path} ({language}): " + "; ".join(sorted(problems)))
 
 
-def texts_of(source_dir, facts, version):
+class Language:
+    """One language of the product: its codes and its texts, placeholders filled in."""
+
+    def __init__(self, code, langid, abbreviation, texts, header=""):
+        self.code = code  # gettext's: de, pt_BR
+        self.tag = code.replace("_", "-")  # the web's (BCP 47): de, pt-BR
+        self.langid = langid  # Windows': 0x0407
+        self.abbreviation = abbreviation  # Windows' satellite suffix: DEU
+        self.texts = texts
+        self.header = header  # the catalog's own header entry, for the catalogs msgfmt reads
+
+
+def windows_language(path, header):
+    value = header_field(header, "X-Windows-Language")
+    found = WINDOWS_LANGUAGE.fullmatch(value or "")
+    if not found:
+        raise ProductError(f"{path}: X-Windows-Language must be a LANGID and three letters, "
+                           "as 0x0407 DEU")
+    return int(found.group(1), 16), found.group(2)
+
+
+def languages_of(source_dir, facts, version):
+    """The template's language first, then every catalog by its code; the built-in one must be
+    among them."""
     po_dir = source_dir / "po"
-    template, _ = read_catalog(po_dir / "quorvel.pot")
-    language = facts["built_in_language"]
-    path = po_dir / f"{language}.po"
-    if not path.is_file():
-        raise ProductError(f"no catalog for the built-in language {language}: {path}")
-    entries, header = read_catalog(path)
-    if header_field(header, "Language") != language:
-        raise ProductError(f"{path}: its Language header is not {language}")
-    check_catalog(language, path, template, entries)
-    for other in sorted(po_dir.glob("*.po")):
-        if other != path:
-            check_catalog(other.stem, other, template, read_catalog(other)[0])
+    template_path = po_dir / "quorvel.pot"
+    template, template_header = read_catalog(template_path)
     values = {"version": ".".join(version.split(".")[:2]), "year": str(facts["copyright_year"])}
-    texts = {}
-    for context in sorted(template):
-        texts[context] = PLACEHOLDER.sub(lambda m: values[m.group(1)], entries[context][1])
-    return texts
+
+    def filled(entries, field):
+        return {context: PLACEHOLDER.sub(lambda m: values[m.group(1)], entries[context][field])
+                for context in sorted(template)}
+
+    languages = [Language(SOURCE_LANGUAGE, *windows_language(template_path, template_header),
+                          filled(template, 0))]
+    for path in sorted(po_dir.glob("*.po")):
+        code = path.stem
+        if not LANGUAGE_CODE.fullmatch(code) or code == SOURCE_LANGUAGE:
+            raise ProductError(f"{path}: not a catalog name: LANGUAGE.po, as de.po or pt_BR.po, "
+                               f"and not {SOURCE_LANGUAGE}, the template's own")
+        entries, header = read_catalog(path)
+        if header_field(header, "Language") != code:
+            raise ProductError(f"{path}: its Language header is not {code}")
+        check_catalog(code, path, template, entries)
+        languages.append(Language(code, *windows_language(path, header), filled(entries, 1),
+                                  header))
+    for field in ("langid", "abbreviation"):
+        seen = {}
+        for language in languages:
+            other = seen.setdefault(getattr(language, field), language.code)
+            if other != language.code:
+                raise ProductError(f"{other} and {language.code} have the same Windows {field}")
+    if not any(language.code == facts["built_in_language"] for language in languages[1:]):
+        raise ProductError(f"no catalog for the built-in language {facts['built_in_language']}: "
+                           f"{po_dir / (facts['built_in_language'] + '.po')}")
+    return template, languages
+
+
+def built_in(facts, languages):
+    return next(language for language in languages if language.code == facts["built_in_language"])
 
 
 def symbol(context):
@@ -220,7 +293,7 @@ def shown_text(text):
 GENERATED = "Generated by product/generate_product.py from product/: do not edit."
 
 
-def cpp_header(facts, version, texts):
+def cpp_header(facts, version, texts, source_texts):
     parts = version.split(".")
     lines = [
         f"// {GENERATED}",
@@ -247,26 +320,44 @@ def cpp_header(facts, version, texts):
         f"inline constexpr int STILL_FRAME = {facts['still_frame']};",
         f"inline constexpr char HELP_URI[] = {cpp_string(facts['help_uri'])};",
         f"inline constexpr char LANGUAGE[] = {cpp_string(facts['built_in_language'])};",
+        "// The gettext domain of the Linux program's catalogs: share/locale/*/LC_MESSAGES/DOMAIN.mo.",
+        f"inline constexpr char TEXT_DOMAIN[] = {cpp_string(facts['text_domain'])};",
         "",
-        "// The texts, named after their identifiers in product/po.",
+        "// The texts of the built-in language, named after their identifiers in product/po.",
         "namespace text {",
     ]
     lines += [f"inline constexpr char {symbol(c)}[] = {cpp_string(t)};" for c, t in texts.items()]
     lines += ["}  // namespace text", "", "namespace wide_text {"]
     lines += [f"inline constexpr wchar_t {symbol(c)}[] = {cpp_string(t, 'L')};"
               for c, t in texts.items()]
-    lines += ["}  // namespace wide_text", "", "}  // namespace product", ""]
+    lines += ["}  // namespace wide_text", "",
+              "// The English source texts, the keys (with their identifiers as context) a",
+              "// translation is looked up by in the gettext catalogs, and what shows without one.",
+              "namespace source_text {"]
+    lines += [f"inline constexpr char {symbol(c)}[] = {cpp_string(t)};"
+              for c, t in source_texts.items()]
+    lines += ["}  // namespace source_text", "", "}  // namespace product", ""]
     return "\n".join(lines)
 
 
-def rc_header(facts, version, texts):
+def rc_header(facts, version, language):
     parts = [str(int(p)) for p in version.split(".")]
     parts += ["0"] * (4 - len(parts))
+    texts = language.texts
     lines = [
         f"// {GENERATED}",
         "// The product for the resource compiler: plain macros, strings in UTF-8 (the scripts set",
-        "// #pragma code_page(65001) before they include this file).",
+        f"// #pragma code_page(65001) before they include this file); texts in {language.code}.",
         "#pragma once",
+        "",
+        f"// The language: its LANGID, primary and sublanguage, and the suffix of its satellite.",
+        f"#define QUORVEL_LANGID 0x{language.langid:04X}",
+        f"#define QUORVEL_LANG_PRIMARY 0x{language.langid & 0x3FF:02X}",
+        f"#define QUORVEL_LANG_SUB 0x{language.langid >> 10:02X}",
+        f"#define QUORVEL_LANGUAGE_ABBREVIATION {rc_string(language.abbreviation)}",
+        "// The version record's string block (language and UTF-16) and its translation entry.",
+        f'#define QUORVEL_VERSION_BLOCK "{language.langid:04x}04b0"',
+        f"#define QUORVEL_VERSION_TRANSLATION 0x{language.langid:X}, 1200",
         "",
         f"#define QUORVEL_NAME {rc_string(facts['name'])}",
         f"#define QUORVEL_VENDOR {rc_string(facts['vendor'])}",
@@ -281,27 +372,57 @@ def rc_header(facts, version, texts):
     return "\n".join(lines)
 
 
-def web_script(facts, version, texts):
+def web_script(facts, version, languages):
     product = {
         "name": facts["name"],
         "version": version,
-        "language": facts["built_in_language"].replace("_", "-"),
+        # The language the page falls back to, and the one its HTML is written in.
+        "language": SOURCE_LANGUAGE,
         "pictureSize": {"width": facts["picture_width"], "height": facts["picture_height"]},
         "framePeriodMs": facts["frame_period_ms"],
         "stillFrame": facts["still_frame"],
-        "texts": texts,
+        # Every language's texts, by its BCP 47 tag (en, de, pt-BR, zh-CN).
+        "languages": {language.tag: language.texts for language in languages},
     }
     body = json.dumps(product, ensure_ascii=False, indent=2)
     return (f"// {GENERATED}\n"
-            "// The product for the page: its facts and the texts of its language.\n"
+            "// The product for the page: its facts and the texts of every language.\n"
             f"const QuorvelProduct = Object.freeze({body});\n")
+
+
+def po_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
+
+
+def filled_catalog(template, source, language):
+    """A catalog for msgfmt: the English source and the translation, placeholders filled in
+    both, so that a program looks up what it shows."""
+    lines = [f"# {GENERATED}", 'msgid ""', 'msgstr ""']
+    lines += [po_string(line + "\n") for line in language.header.splitlines()
+              if not line.startswith("X-")]
+    lines.append("")
+    for context in sorted(template):
+        lines += [f"msgctxt {po_string(context)}", f"msgid {po_string(source.texts[context])}",
+                  f"msgstr {po_string(language.texts[context])}", ""]
+    return "\n".join(lines)
+
+
+def xml_text(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def desktop_value(text):
+    return text.replace("\\", "\\\\").replace("\n", "\\n")
 
 
 def cmake_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("$", "\\$") + '"'
 
 
-def cmake_variables(facts, version, texts):
+def cmake_variables(facts, version, languages):
+    source = languages[0]
+    translations = languages[1:]
+    texts = source.texts
     values = {
         "QUORVEL_NAME": facts["name"],
         "QUORVEL_VENDOR": facts["vendor"],
@@ -319,10 +440,31 @@ def cmake_variables(facts, version, texts):
         "QUORVEL_RELEASE_DATE_RFC2822": email.utils.format_datetime(
             datetime.datetime.fromisoformat(facts["release_date"] + "T12:00:00+00:00")),
         "QUORVEL_MAINTAINER": facts["maintainer"],
+        "QUORVEL_TEXT_DOMAIN": facts["text_domain"],
+        "QUORVEL_BUILT_IN_LANGUAGE": facts["built_in_language"],
+        # Every language that has a catalog (gettext's codes), and every language a Windows
+        # satellite is built for: these and English.
+        "QUORVEL_LANGUAGES": ";".join(language.code for language in translations),
+        "QUORVEL_SATELLITE_LANGUAGES": ";".join(language.code for language in languages),
+        # The desktop file's and the metainfo's translated lines, one a language.
+        "QUORVEL_DESKTOP_GENERIC_NAMES": "\n".join(
+            f"GenericName[{language.code}]={desktop_value(language.texts['desktop.name'])}"
+            for language in translations),
+        "QUORVEL_DESKTOP_COMMENTS": "\n".join(
+            f"Comment[{language.code}]={desktop_value(language.texts['desktop.comment'])}"
+            for language in translations),
+        "QUORVEL_METAINFO_SUMMARIES": "\n".join(
+            f'  <summary xml:lang="{language.code}">'
+            f"{xml_text(language.texts['desktop.comment'])}</summary>"
+            for language in translations),
     }
+    for language in languages:
+        values[f"QUORVEL_WINDOWS_ABBREVIATION_{language.code}"] = language.abbreviation
+        values[f"QUORVEL_WINDOWS_LANGID_{language.code}"] = f"0x{language.langid:04X}"
+    # The English texts, for the manual pages and the page's HTML.
     for context, text in texts.items():
         values[f"QUORVEL_TEXT_{symbol(context)}"] = text
-        # As a menu text reads on screen, for the manual pages.
+        # As a menu text reads on screen.
         values[f"QUORVEL_SHOWN_{symbol(context)}"] = shown_text(text)
     lines = [f"# {GENERATED}"]
     lines += [f"set({name} {cmake_string(value)})" for name, value in values.items()]
@@ -347,13 +489,21 @@ def main():
         if not re.fullmatch(r"\d+(\.\d+){1,3}", args.version):
             raise ProductError(f"version {args.version!r} is not two to four numbers")
         facts = read_facts(args.source / "facts.txt")
-        texts = texts_of(args.source, facts, args.version)
+        template, languages = languages_of(args.source, facts, args.version)
+        native = built_in(facts, languages)
         outputs = {
-            "product/product.h": cpp_header(facts, args.version, texts),
-            "product/product_rc.h": rc_header(facts, args.version, texts),
-            "product/product.js": web_script(facts, args.version, texts),
-            "product.cmake": cmake_variables(facts, args.version, texts),
+            "product/product.h": cpp_header(facts, args.version, native.texts,
+                                            languages[0].texts),
+            "product/product_rc.h": rc_header(facts, args.version, native),
+            "product/product.js": web_script(facts, args.version, languages),
+            "product.cmake": cmake_variables(facts, args.version, languages),
         }
+        for language in languages:
+            outputs[f"product/languages/{language.code}/product_rc.h"] = rc_header(
+                facts, args.version, language)
+            if language is not languages[0]:
+                outputs[f"po/{language.code}.po"] = filled_catalog(template, languages[0],
+                                                                  language)
     except (ProductError, OSError) as error:
         print(f"generate_product.py: {error}", file=sys.stderr)
         return 1

@@ -49,9 +49,49 @@ class Generated(unittest.TestCase):
         resources = (self.output / "product/product_rc.h").read_text(encoding="utf-8")
         self.assertIn("#define QUORVEL_VERSION_NUMBERS 1, 0, 0, 1\n", resources)
         self.assertIn('#define QUORVEL_TEXT_MENU_ABOUT "关于 Quorvel(&A)..."\n', resources)
+        # The Linux program's gettext keys are the English texts, filled in like the rest.
+        self.assertIn('source_text {\ninline constexpr char ABOUT_NOTICE[] = "Copyright (C) 2026";',
+                      header)
+        self.assertIn("#define QUORVEL_LANGID 0x0804\n", resources)
+        self.assertIn('#define QUORVEL_VERSION_BLOCK "080404b0"\n', resources)
+
+    def test_every_language_gets_its_satellite_catalog_and_page_texts(self):
+        result = self.generate()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        catalogs = sorted(path.stem for path in (self.source / "po").glob("*.po"))
+        self.assertIn("zh_CN", catalogs)
+        self.assertGreaterEqual(len(catalogs), 7)
+        for code in ["en"] + catalogs:
+            with self.subTest(code):
+                satellite = (self.output / f"product/languages/{code}/product_rc.h").read_text(
+                    encoding="utf-8")
+                self.assertRegex(satellite, r'#define QUORVEL_LANGUAGE_ABBREVIATION "[A-Z]{3}"\n')
+                self.assertIn("#define QUORVEL_TEXT_MENU_ABOUT ", satellite)
+        english = (self.output / "product/languages/en/product_rc.h").read_text(encoding="utf-8")
+        self.assertIn('#define QUORVEL_TEXT_ABOUT_VERSION "Quorvel Version 1.0"\n', english)
+        self.assertIn("#define QUORVEL_LANG_PRIMARY 0x09\n#define QUORVEL_LANG_SUB 0x01\n", english)
+        german = (self.output / "po/de.po").read_text(encoding="utf-8")
+        self.assertIn('msgctxt "about.version"\nmsgid "Quorvel Version 1.0"\n', german)
+        self.assertFalse((self.output / "po/en.po").exists())
+        # GNU gettext's own compiler takes every catalog without a warning.
+        msgfmt = shutil.which("msgfmt")
+        self.assertIsNotNone(msgfmt, "msgfmt (package gettext) is needed")
+        if msgfmt:
+            for code in catalogs:
+                checked = subprocess.run(
+                    [msgfmt, "--check", "-o", str(self.work / f"{code}.mo"),
+                     str(self.output / f"po/{code}.po")], capture_output=True, text=True)
+                self.assertEqual(checked.returncode, 0, checked.stderr)
+                self.assertEqual(checked.stderr, "", code)
         page = (self.output / "product/product.js").read_text(encoding="utf-8")
-        self.assertIn('"language": "zh-CN"', page)
+        self.assertIn('"language": "en"', page)
+        self.assertIn('"zh-CN": {', page)
+        self.assertIn('"pt-BR": {', page)
         self.assertIn('"about.ok": "确定"', page)
+        variables = (self.output / "product.cmake").read_text(encoding="utf-8")
+        self.assertIn("GenericName[zh_CN]=光晕动画", variables)
+        self.assertIn('<summary xml:lang=\\"zh_CN\\">观看随机圆盘的光晕扩散与消退</summary>',
+                      variables)
 
     def test_a_three_part_version_fills_the_fourth_number_with_zero(self):
         result = self.generate("2.3.4")
@@ -89,6 +129,17 @@ class Generated(unittest.TestCase):
             ("a fact missing", "facts.txt", "frame_period_ms = 100\n", "", "frame_period_ms"),
             ("a release date that is not a day", "facts.txt",
              "release_date = 2026-12-15", "release_date = 15 December 2026", "YYYY-MM-DD"),
+            ("two items of one menu share a mnemonic", "po/zh_CN.po",
+             'msgstr "全屏(&F)"', 'msgstr "全屏(&A)"', "share the mnemonic 'a'"),
+            ("the same mnemonic in another case", "po/de.po",
+             'msgstr "&Vollbild"', 'msgstr "Vollb&ild"', "share the mnemonic 'i'"),
+            ("a catalog that does not say its Windows language", "po/de.po",
+             '"X-Windows-Language: 0x0407 DEU\\n"\n', "", "X-Windows-Language must be"),
+            ("two catalogs with one Windows abbreviation", "po/de.po",
+             "0x0407 DEU", "0x0407 CHS", "same Windows abbreviation"),
+            ("a catalog named after no language", "po/de.po", "", "", "not a catalog name"),
+            ("a catalog whose header names another language", "po/de.po",
+             '"Language: de\\n"', '"Language: fr\\n"', "Language header is not de"),
             ("a maintainer without an address", "facts.txt",
              "maintainer = The Quorvel developers <developers@quorvel.org>",
              "maintainer = The Quorvel developers", "<address>"),
@@ -96,7 +147,10 @@ class Generated(unittest.TestCase):
         for name, file, old, new, says in cases:
             with self.subTest(name):
                 self.setUp()
-                self.edit(file, old, new)
+                if name == "a catalog named after no language":
+                    (self.source / file).rename(self.source / "po/German.po")
+                else:
+                    self.edit(file, old, new)
                 result = self.generate()
                 self.assertEqual(result.returncode, 1, name)
                 self.assertIn(says, result.stderr)
