@@ -1,8 +1,9 @@
-// The page around the engine: reads the URL, shows one frame every frame period on the canvas,
-// and keeps the pause, the About dialog, the full-window mode and the figures. A browser that
-// asks for reduced motion gets a still picture, rendered ahead, until it asks to play. Appended to Emscripten's
-// loader, which defines QuorvelEngine, after the product's facts and texts (QuorvelProduct,
-// generated from product/).
+// The page around the engine: reads the URL, speaks the language the URL or the browser asks for,
+// shows one frame every frame period on the canvas, and keeps the pause, the About dialog, the
+// full-window mode and the figures. A browser that asks for reduced motion gets a still picture,
+// rendered ahead, until it asks to play. Appended to Emscripten's loader, which defines
+// QuorvelEngine, after the product's facts and every language's texts (QuorvelProduct, generated
+// from product/).
 'use strict';
 
 (() => {
@@ -24,15 +25,60 @@
   const stats = document.getElementById('stats');
   const about = document.getElementById('about');
   const pauseButton = document.getElementById('pause-button');
-  const texts = QuorvelProduct.texts;
   const shownText = (text) => text.replace(/&(.)/g, '$1');
+  const LANGUAGES = Object.keys(QuorvelProduct.languages);
 
-  // The product's texts and picture size. Menu texts mark their mnemonic the Windows way ("&A",
-  // "&&" for an ampersand): shown without the marker, the marked letter is the access key.
+  // The product's language for a BCP 47 tag, whatever its case, or null. A tag the product has
+  // wins as it stands; otherwise its primary language decides ("de-AT" is German, "pt" and
+  // "pt-PT" Brazilian Portuguese, the only Portuguese there is). Chinese goes by its script,
+  // then by its region: Traditional for Hant and for Taiwan, Hong Kong and Macao, Simplified
+  // for Hans and every other region, bare "zh" included.
+  function matchLanguage(tag) {
+    if (!/^[a-z]{2,3}(?:-[a-z0-9]{1,8})*$/i.test(tag)) {
+      return null;
+    }
+    const byLowerCase = new Map(LANGUAGES.map((code) => [code.toLowerCase(), code]));
+    const wanted = tag.toLowerCase();
+    if (byLowerCase.has(wanted)) {
+      return byLowerCase.get(wanted);
+    }
+    const [primary, ...rest] = wanted.split('-');
+    // The script and the region come before any extension or private use ("-u-...", "-x-...").
+    const end = rest.findIndex((subtag) => subtag.length === 1);
+    const subtags = end < 0 ? rest : rest.slice(0, end);
+    if (primary === 'zh') {
+      const script = subtags.find((subtag) => /^[a-z]{4}$/.test(subtag));
+      const region = subtags.find((subtag) => /^(?:[a-z]{2}|[0-9]{3})$/.test(subtag));
+      const traditional =
+          script === 'hant' || (script !== 'hans' && ['tw', 'hk', 'mo'].includes(region));
+      const chinese = byLowerCase.get(traditional ? 'zh-tw' : 'zh-cn');
+      if (chinese) {
+        return chinese;
+      }
+    }
+    return byLowerCase.get(primary) ??
+        LANGUAGES.find((code) => code.toLowerCase().startsWith(`${primary}-`)) ?? null;
+  }
+
+  // The first of the browser's languages the product has, else the product's own.
+  function browserLanguage() {
+    for (const tag of navigator.languages ?? [navigator.language]) {
+      const language = matchLanguage(tag ?? '');
+      if (language) {
+        return language;
+      }
+    }
+    return QuorvelProduct.language;
+  }
+
+  // The product's texts in the page's language, and its picture size. The HTML is written in
+  // English. Menu texts mark their mnemonic the Windows way ("&A", "&&" for an ampersand): shown
+  // without the marker, the marked letter is the access key.
   function showProduct() {
     const accessKey = (text) => (/^(?:[^&]|&&)*&([^&])/.exec(text)?.[1] ?? '').toLowerCase();
-    document.documentElement.lang = QuorvelProduct.language;
+    document.documentElement.lang = language;
     document.title = QuorvelProduct.name;
+    document.querySelector('meta[name=description]').content = texts['picture.description'];
     document.getElementById('name').textContent = QuorvelProduct.name;
     const aboutButton = document.getElementById('about-button');
     aboutButton.textContent = shownText(texts['menu.about']);
@@ -56,8 +102,6 @@
     document.title = paused ? `${QuorvelProduct.name} - ${texts['state.paused']}` :
                               QuorvelProduct.name;
   }
-  showProduct();
-  showPauseState(false);
 
   // Strict readers of the URL's values: digits only, in range, or null.
   function readInteger(text, min, max) {
@@ -88,7 +132,7 @@
   // The options and a list of problems, each ending in what is used instead.
   function readOptions(search) {
     const options = {seed: null, frames: null, still: false, size: null, stats: false,
-                     kernel: null};
+                     kernel: null, language: null};
     const problems = [];
     const seen = new Set();
     for (const [key, value] of new URLSearchParams(search)) {
@@ -119,6 +163,13 @@
                           `and at most ${MAX_PIXELS} pixels; the window's size is used`);
           }
           break;
+        case 'lang':
+          options.language = matchLanguage(value);
+          if (options.language === null) {
+            problems.push(`lang ${shown(value)} matches none of ${LANGUAGES.join(', ')}; ` +
+                          "the browser's language is used");
+          }
+          break;
         case 'kernel':
           // Checked against the engine's kernels once it has loaded (checkKernel).
           options.kernel = value;
@@ -138,6 +189,10 @@
   }
 
   const {options, problems} = readOptions(location.search);
+  const language = options.language ?? browserLanguage();
+  const texts = QuorvelProduct.languages[language];
+  showProduct();
+  showPauseState(false);
   const seed = options.seed ?? Math.floor(Date.now() / 1000) % (MAX_SEED + 1);
   let baseSize = options.size;  // the main window's size unless the URL gives one
 
@@ -152,6 +207,9 @@
   const shared = new URLSearchParams({seed: String(seed)});
   if (options.size) {
     shared.set('size', `${options.size.width}x${options.size.height}`);
+  }
+  if (options.language) {
+    shared.set('lang', options.language);
   }
   seedLink.href = '?' + shared.toString();
   seedLink.textContent = `${texts['web.share']} ${seed}`;
@@ -399,7 +457,7 @@
     }],
   };
   QuorvelEngine(settings).then(begin, () => {
-    say(texts['web.unsupported'], QuorvelProduct.language);
+    say(texts['web.unsupported'], language);
     document.body.dataset.state = 'error';
   });
 })();

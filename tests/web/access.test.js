@@ -24,6 +24,10 @@ async function brightness(page) {
   return {brightest, lit: lit / (rgba.length / 4)};
 }
 
+// The page's English, as the browser the tests start asks for (en-US).
+const DESCRIPTION =
+    'Discs of light appear one after another, spread into soft rings and slowly fade.';
+
 const pauseLabel = (page) => page.$eval('#pause-button', (button) => button.textContent);
 const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 
@@ -50,6 +54,8 @@ describe('the page, accessible', () => {
       {query: '?seed=7', act: async (page) => page.click('#about-button')},
       {query: '?seed=7', act: async (page) => page.click('#full-button')},
       {query: '?seed=abc', act: async () => {}},
+      {query: '?seed=7&lang=ja', act: async (page) => page.click('#about-button')},
+      {query: '?seed=7&lang=zh-TW', act: async () => {}},
     ];
     for (const [index, {query, act}] of states.entries()) {
       await withPage(query, async (page) => {
@@ -70,6 +76,7 @@ describe('the page, accessible', () => {
         const description = document.getElementById(canvas.getAttribute('aria-describedby'));
         const dialog = document.getElementById('about');
         return {
+          lang: document.documentElement.lang,
           role: canvas.getAttribute('role'),
           label: canvas.getAttribute('aria-label'),
           description: description.textContent,
@@ -84,17 +91,18 @@ describe('the page, accessible', () => {
         };
       });
       assert.deepEqual(tree, {
+        lang: 'en',
         role: 'img',
-        label: '光晕动画',
-        description: '一个个光点相继出现，扩散成柔和的光环，又慢慢淡去。',
+        label: 'Glow animation',
+        description: DESCRIPTION,
         inMain: true,
-        dialogLabel: '关于 Quorvel',
-        link: '此动画的链接，种子 7',
+        dialogLabel: 'About Quorvel',
+        link: 'Link to this animation, seed 7',
         live: 'polite',
         statsLang: 'en',
-        metaDescription: '一个个光点相继出现，扩散成柔和的光环，又慢慢淡去。',
+        metaDescription: DESCRIPTION,
         deferred: true,
-        noscript: '<p>此页面需要 JavaScript 才能显示动画。</p>',
+        noscript: '<p>This page needs JavaScript to show the animation.</p>',
       });
       // The Accessibility tree as Chromium gives it to a screen reader.
       const nodes = [await page.accessibility.snapshot({interestingOnly: true})];
@@ -102,14 +110,20 @@ describe('the page, accessible', () => {
         nodes.push(...(nodes[i].children ?? []));
       }
       const image = nodes.find((node) => node.role === 'image');
-      assert.equal(image?.name, '光晕动画');
-      assert.equal(image?.description, '一个个光点相继出现，扩散成柔和的光环，又慢慢淡去。');
+      assert.equal(image?.name, 'Glow animation');
+      assert.equal(image?.description, DESCRIPTION);
     });
-    // The URL's messages are English and marked so under the page's Chinese.
-    await withPage('?seed=abc', async (page) => {
+    // The URL's messages are English and marked so under a page in another language.
+    await withPage('?seed=abc&lang=zh-CN', async (page) => {
       await waitForState(page, 'running');
       assert.deepEqual(await page.$eval('#message', (p) => [p.lang, p.textContent.slice(0, 4)]),
                        ['en', 'seed']);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'zh-CN');
+      const nodes = [await page.accessibility.snapshot({interestingOnly: true})];
+      for (let i = 0; i < nodes.length; ++i) {
+        nodes.push(...(nodes[i].children ?? []));
+      }
+      assert.equal(nodes.find((node) => node.role === 'image')?.name, '光晕动画');
     });
   });
 
@@ -120,8 +134,8 @@ describe('the page, accessible', () => {
       // The product's still frame, as the build gave it to the page.
       const STILL_FRAME = await page.evaluate(() => QuorvelProduct.stillFrame);
       assert.equal(await frameOf(page), STILL_FRAME);
-      assert.equal(await pauseLabel(page), '播放(P)');
-      assert.equal(await page.title(), 'Quorvel - 已暂停');
+      assert.equal(await pauseLabel(page), 'Play');
+      assert.equal(await page.title(), 'Quorvel - Paused');
       const still = await brightness(page);
       assert.ok(still.brightest >= 64 && still.lit >= 0.25,
                 `the still is dark: ${JSON.stringify(still)}`);
@@ -132,7 +146,7 @@ describe('the page, accessible', () => {
 
       await page.click('#pause-button');
       assert.equal(await waitForState(page, 'running'), 'running');
-      assert.equal(await pauseLabel(page), '暂停(P)');
+      assert.equal(await pauseLabel(page), 'Pause');
       assert.equal(await page.title(), 'Quorvel');
       await page.waitForFunction((still) => Number(document.body.dataset.frame) > still + 2, {},
                                  STILL_FRAME);
@@ -144,13 +158,13 @@ describe('the page, accessible', () => {
     await withPage('?seed=3', async (page) => {
       await waitForState(page, 'running');
       const cases = [
-        {press: async () => page.keyboard.press('Space'), state: 'paused', label: '播放(P)'},
-        {press: async () => page.keyboard.press('Space'), state: 'running', label: '暂停(P)'},
+        {press: async () => page.keyboard.press('Space'), state: 'paused', label: 'Play'},
+        {press: async () => page.keyboard.press('Space'), state: 'running', label: 'Pause'},
         // On the pause button Space presses it once, not twice.
         {press: async () => {
           await page.focus('#pause-button');
           await page.keyboard.press('Space');
-        }, state: 'paused', label: '播放(P)'},
+        }, state: 'paused', label: 'Play'},
       ];
       for (const {press, state, label} of cases) {
         await press();
@@ -174,39 +188,43 @@ describe('the page, accessible', () => {
         const text = document.getElementById('progress').textContent;
         return text !== '' && text;
       });
-      assert.match(await said.jsonValue(), /^正在渲染帧 \d+\/3000$/);
+      assert.match(await said.jsonValue(), /^Rendering frame \d+\/3000$/);
       assert.equal(await waitForState(page, 'still'), 'still');
       assert.equal(await page.$eval('#progress', (p) => p.textContent), '');
     });
   });
 
+  // Also in languages whose texts, put in by the script, are longer than the HTML's English.
   test('at 320 pixels nothing scrolls sideways, and nothing moves once loaded', async () => {
-    await withPage('?seed=7', async (page) => {
-      await page.evaluate(() => {
-        window.shifts = 0;
-        new PerformanceObserver((list) => {
-          for (const entry of list.getEntries()) {
-            window.shifts += entry.value;
-          }
-        }).observe({type: 'layout-shift', buffered: true});
-      });
-      await waitForState(page, 'running');
-      await sleep(300);
-      const layout = await page.evaluate(() => {
-        const canvas = document.getElementById('glow').getBoundingClientRect();
-        return {scrollWidth: document.documentElement.scrollWidth,
-                clientWidth: document.documentElement.clientWidth,
-                canvasRight: canvas.right, ratio: canvas.width / canvas.height,
-                pixels: [document.getElementById('glow').width,
-                         document.getElementById('glow').height],
-                shifts: window.shifts};
-      });
-      assert.ok(layout.scrollWidth <= layout.clientWidth, JSON.stringify(layout));
-      assert.ok(layout.canvasRight <= 320, JSON.stringify(layout));
-      assert.ok(Math.abs(layout.ratio - 768 / 348) < 0.02, `shown at ratio ${layout.ratio}`);
-      assert.deepEqual(layout.pixels, [768, 348], 'the canvas keeps its pixels');
-      assert.equal(layout.shifts, 0, 'the layout shifted');
-    }, {viewport: {width: 320, height: 640}});
+    for (const query of ['?seed=7', '?seed=7&lang=ru', '?seed=7&lang=ja']) {
+      await withPage(query, async (page) => {
+        await page.evaluate(() => {
+          window.shifts = 0;
+          new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) {
+              window.shifts += entry.value;
+            }
+          }).observe({type: 'layout-shift', buffered: true});
+        });
+        await waitForState(page, 'running');
+        await sleep(300);
+        const layout = await page.evaluate(() => {
+          const canvas = document.getElementById('glow').getBoundingClientRect();
+          return {scrollWidth: document.documentElement.scrollWidth,
+                  clientWidth: document.documentElement.clientWidth,
+                  canvasRight: canvas.right, ratio: canvas.width / canvas.height,
+                  pixels: [document.getElementById('glow').width,
+                           document.getElementById('glow').height],
+                  shifts: window.shifts};
+        });
+        const seen = `${query}: ${JSON.stringify(layout)}`;
+        assert.ok(layout.scrollWidth <= layout.clientWidth, seen);
+        assert.ok(layout.canvasRight <= 320, seen);
+        assert.ok(Math.abs(layout.ratio - 768 / 348) < 0.02, seen);
+        assert.deepEqual(layout.pixels, [768, 348], `${seen}: the canvas keeps its pixels`);
+        assert.equal(layout.shifts, 0, `${seen}: the layout shifted`);
+      }, {viewport: {width: 320, height: 640}});
+    }
   });
 
   test('the focus goes to the picture in full-window mode and back when it ends', async () => {

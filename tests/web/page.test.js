@@ -90,8 +90,9 @@ describe('the page', () => {
     }, {width: 800, height: 450, deviceScaleFactor: 2});
   });
 
+  // In Simplified Chinese, whose mnemonics follow the text in brackets ("关于 Quorvel(&A)...").
   test('the About dialog opens from its button and closes with Esc or 确定', async () => {
-    await withPage('?seed=5', async (page) => {
+    await withPage('?seed=5&lang=zh-CN', async (page) => {
       await waitForState(page, 'running');
       assert.deepEqual(
           await page.evaluate(() => [document.documentElement.lang, document.title]),
@@ -127,7 +128,7 @@ describe('the page', () => {
       assert.equal(await messageOf(page), '');
       assert.deepEqual(await canvasSize(page), [320, 200]);
       assert.deepEqual(await page.$eval('#seed-link', (a) => [a.textContent, a.search]),
-                       ['此动画的链接，种子 7', '?seed=7&size=320x200']);
+                       ['Link to this animation, seed 7', '?seed=7&size=320x200']);
       const stats = await page.$eval('#stats', (element) => [element.hidden, element.textContent]);
       assert.equal(stats[0], false);
       assert.match(stats[1], /^frame 3 {2}320x200 {2}\S+\nglow pass \d+\.\d\d ms {2}whole frame \d+\.\d\d ms$/);

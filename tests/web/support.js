@@ -53,10 +53,18 @@ export async function launchBrowser(extraArgs = []) {
 }
 
 // Opens `query` on the page, recording every console error and uncaught exception in `problems`.
-// `media` are CSS media features the browser reports, such as prefers-reduced-motion.
+// `media` are CSS media features the browser reports, such as prefers-reduced-motion;
+// `languages`, when given, are the page's navigator.languages. This Chromium takes those from the
+// Accept-Language that the DevTools protocol's user-agent override sets (or from --accept-lang=
+// for the whole browser); --lang= and Emulation.setLocaleOverride leave them as they were.
 export async function openPage(browser, url, query, viewport = {width: 1024, height: 600},
-                               media = []) {
+                               media = [], languages = null) {
   const page = await browser.newPage();
+  if (languages !== null) {
+    const session = await page.createCDPSession();
+    await session.send('Network.setUserAgentOverride',
+                       {userAgent: await browser.userAgent(), acceptLanguage: languages.join(',')});
+  }
   const problems = [];
   page.on('console', (message) => {
     // Chromium's advice after a few getImageData calls answers the tests' own reads.
@@ -73,7 +81,8 @@ export async function openPage(browser, url, query, viewport = {width: 1024, hei
 }
 
 // One server and one browser for the suite that calls it, started before its first test and
-// stopped after its last. `open(query, viewport, media)` opens the page in that browser.
+// stopped after its last. `open(query, viewport, media, languages)` opens the page in that
+// browser.
 export function useSite() {
   let server;
   let chromium;
@@ -86,9 +95,10 @@ export function useSite() {
     server?.stop();
   });
   return {
-    open: (query, viewport, media) =>
-      openPage(chromium.browser, server.url, query, viewport, media),
+    open: (query, viewport, media, languages) =>
+      openPage(chromium.browser, server.url, query, viewport, media, languages),
     url: () => server.url,
+    browser: () => chromium.browser,
   };
 }
 
