@@ -101,7 +101,7 @@ describe('the page', () => {
           (e) => [e.textContent, e.accessKey, e.title]));
       assert.deepEqual(buttons, [['暂停(P)', '', ''],
                                  ['关于 Quorvel(A)...', 'a', ''],
-                                 ['全屏 (F11)', '', 'F11; Esc to leave']]);
+                                 ['全屏 (F11)', '', 'F11；按 Esc 退出']]);
       assert.equal(await page.$eval('#about', (dialog) => dialog.open), false);
       await page.click('#about-button');
       assert.equal(await page.$eval('#about', (dialog) => dialog.open), true);
