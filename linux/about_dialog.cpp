@@ -1,5 +1,6 @@
 #include "linux/about_dialog.h"
 
+#include "linux/translations.h"
 #include "linux/window_keys.h"
 #include "product/product.h"
 
@@ -10,7 +11,7 @@ void OnOkClicked(GtkButton*, gpointer window) {
   gtk_window_close(GTK_WINDOW(window));
 }
 
-// The focus moves to "确定" once the box is on screen: a focus set before that reaches no
+// The focus moves to the OK button once the box is on screen: a focus set before that reaches no
 // screen reader, which would then announce nothing.
 void FocusWhenMapped(GtkWidget* window, gpointer ok) {
   gtk_widget_grab_focus(GTK_WIDGET(ok));
@@ -30,7 +31,7 @@ GtkWidget* AboutDialog::Show(GtkWindow* owner) {
   GtkWidget* const window = GTK_WIDGET(
       g_object_new(GTK_TYPE_WINDOW, "accessible-role", GTK_ACCESSIBLE_ROLE_DIALOG, nullptr));
   GtkWindow* const about = GTK_WINDOW(window);
-  gtk_window_set_title(about, product::text::ABOUT_TITLE);
+  gtk_window_set_title(about, Translated(shown::ABOUT_TITLE));
   gtk_window_set_modal(about, TRUE);
   gtk_window_set_transient_for(about, owner);
   gtk_window_set_destroy_with_parent(about, TRUE);
@@ -47,11 +48,11 @@ GtkWidget* AboutDialog::Show(GtkWindow* owner) {
   gtk_widget_set_valign(icon, GTK_ALIGN_START);
 
   GtkWidget* const lines = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-  gtk_box_append(GTK_BOX(lines), MakeLabel(product::text::ABOUT_VERSION));
-  gtk_box_append(GTK_BOX(lines), MakeLabel(product::text::ABOUT_NOTICE));
+  gtk_box_append(GTK_BOX(lines), MakeLabel(Translated(shown::ABOUT_VERSION)));
+  gtk_box_append(GTK_BOX(lines), MakeLabel(Translated(shown::ABOUT_NOTICE)));
   gtk_widget_set_hexpand(lines, TRUE);
 
-  GtkWidget* const ok = gtk_button_new_with_label(product::text::ABOUT_OK);
+  GtkWidget* const ok = gtk_button_new_with_label(Translated(shown::ABOUT_OK));
   gtk_widget_set_valign(ok, GTK_ALIGN_START);
   gtk_widget_set_size_request(ok, 80, -1);
   g_signal_connect(ok, "clicked", G_CALLBACK(OnOkClicked), window);
@@ -66,7 +67,7 @@ GtkWidget* AboutDialog::Show(GtkWindow* owner) {
   gtk_box_append(GTK_BOX(content), ok);
   gtk_window_set_child(about, content);
 
-  // "确定" is the default button and has the focus, so Enter presses it.
+  // The OK button is the default button and has the focus, so Enter presses it.
   gtk_window_set_default_widget(about, ok);
   g_signal_connect_after(window, "map", G_CALLBACK(FocusWhenMapped), ok);
 

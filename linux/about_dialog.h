@@ -1,6 +1,6 @@
 // The About box: a modal window over the main window with the program's icon, its name and
-// version, the notice line and a default button "确定". Enter, Esc, the close button and the
-// button close it; the animation behind it goes on.
+// version, the notice line and a default OK button, in the user's language. Enter, Esc, the close
+// button and the button close it; the animation behind it goes on.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -1,6 +1,7 @@
 #include "linux/glow_picture.h"
 
 #include "linux/cairo_target.h"
+#include "linux/translations.h"
 #include "product/product.h"
 
 namespace gtk_shell {
@@ -33,9 +34,9 @@ GlowPicture::GlowPicture(gint64 started, glow::AllocateFn allocate)
   // The picture holds the keyboard focus, so Enter and Esc reach the window, as in a dialog
   // without controls.
   gtk_widget_set_focusable(m_area.Get(), TRUE);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(area), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                 product::text::PICTURE_NAME, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                                 product::text::PICTURE_DESCRIPTION, -1);
+  gtk_accessible_update_property(
+      GTK_ACCESSIBLE(area), GTK_ACCESSIBLE_PROPERTY_LABEL, Translated(shown::PICTURE_NAME),
+      GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, Translated(shown::PICTURE_DESCRIPTION), -1);
   g_signal_connect(m_area.Get(), "state-flags-changed",
                    G_CALLBACK(&GlowPicture::OnStateFlagsChanged), this);
   gtk_drawing_area_set_draw_func(area, &GlowPicture::OnDraw, this, nullptr);

@@ -4,8 +4,8 @@
 
 #include "glow/random.h"
 #include "linux/about_dialog.h"
-#include "linux/gtk_mnemonic.h"
 #include "linux/resource_error.h"
+#include "linux/translations.h"
 #include "linux/window_keys.h"
 #include "linux/x11_display.h"
 #include "product/product.h"
@@ -41,7 +41,7 @@ bool AnimationsEnabled(GtkWidget* widget) {
   return enabled != FALSE;
 }
 
-constexpr int PAUSE_ITEM = 0;  // the menu's first item: "暂停(_P)" or "播放(_P)"
+constexpr int PAUSE_ITEM = 0;  // the menu's first item: Pause or Play
 
 }  // namespace
 
@@ -83,9 +83,9 @@ GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn all
 
   const auto menu = GObjectRef<GMenu>::Adopt(g_menu_new());
   g_menu_append(menu.Get(), "", "win.pause");  // labelled by ShowPauseState
-  const std::string fullScreenLabel = GtkMnemonicFromWindows(product::text::MENU_FULLSCREEN);
+  const std::string fullScreenLabel = TranslatedMenuLabel(shown::MENU_FULLSCREEN);
   g_menu_append(menu.Get(), fullScreenLabel.c_str(), "win.fullscreen");
-  const std::string label = GtkMnemonicFromWindows(product::text::MENU_ABOUT);
+  const std::string label = TranslatedMenuLabel(shown::MENU_ABOUT);
   g_menu_append(menu.Get(), label.c_str(), "win.about");
   m_menu = GObjectRef<GMenuModel>::Hold(G_MENU_MODEL(menu.Get()));
 
@@ -128,12 +128,12 @@ void GlowWindow::BuildTitleBar() {
   gtk_menu_button_set_primary(GTK_MENU_BUTTON(m_menuButton), TRUE);  // F10 opens it
   gtk_widget_set_focus_on_click(m_menuButton, FALSE);
   // Named by its purpose: a screen reader says this, and the icon says nothing.
-  gtk_widget_set_tooltip_text(m_menuButton, product::text::MENU_BUTTON);
+  gtk_widget_set_tooltip_text(m_menuButton, Translated(shown::MENU_BUTTON));
   gtk_accessible_update_property(GTK_ACCESSIBLE(m_menuButton), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                 product::text::MENU_BUTTON, -1);
+                                 Translated(shown::MENU_BUTTON), -1);
   gtk_accessible_update_property(
       GTK_ACCESSIBLE(gtk_menu_button_get_popover(GTK_MENU_BUTTON(m_menuButton))),
-      GTK_ACCESSIBLE_PROPERTY_LABEL, product::text::MENU_BUTTON, -1);
+      GTK_ACCESSIBLE_PROPERTY_LABEL, Translated(shown::MENU_BUTTON), -1);
   gtk_header_bar_pack_end(GTK_HEADER_BAR(header), m_menuButton);
   gtk_window_set_titlebar(m_window, header);
 }
@@ -183,14 +183,13 @@ void GlowWindow::TogglePause() {
 void GlowWindow::ShowPauseState() {
   const bool paused = m_picture.IsPaused();
   GMenu* const menu = G_MENU(m_menu.Get());
-  const std::string label =
-      GtkMnemonicFromWindows(paused ? product::text::MENU_PLAY : product::text::MENU_PAUSE);
+  const std::string label = TranslatedMenuLabel(paused ? shown::MENU_PLAY : shown::MENU_PAUSE);
   const auto item = GObjectRef<GMenuItem>::Adopt(g_menu_item_new(label.c_str(), "win.pause"));
   g_menu_item_set_attribute(item.Get(), "accel", "s", "space");
   g_menu_remove(menu, PAUSE_ITEM);
   g_menu_insert_item(menu, PAUSE_ITEM, item.Get());
   const std::string title =
-      paused ? std::string(product::NAME) + " - " + product::text::STATE_PAUSED : product::NAME;
+      paused ? std::string(product::NAME) + " - " + Translated(shown::STATE_PAUSED) : product::NAME;
   gtk_window_set_title(m_window, title.c_str());
 }
 
@@ -214,7 +213,7 @@ void GlowWindow::AddContextMenu() {
   m_contextMenu = gtk_popover_menu_new_from_model(m_menu.Get());
   gtk_popover_set_has_arrow(GTK_POPOVER(m_contextMenu), FALSE);
   gtk_accessible_update_property(GTK_ACCESSIBLE(m_contextMenu), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                 product::text::MENU_BUTTON, -1);
+                                 Translated(shown::MENU_BUTTON), -1);
   gtk_widget_set_halign(m_contextMenu, GTK_ALIGN_START);
   gtk_widget_set_parent(m_contextMenu, m_picture.Widget());
 

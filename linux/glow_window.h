@@ -1,13 +1,13 @@
 // The main window: titled with the product's name, not resizable, its picture area the
 // product's picture size.
-// A menu button in the header bar and a right-click in the picture offer "暂停(_P)" (or
-// "播放(_P)"), "全屏(_F)" and "关于 Quorvel(_A)..."; Shift+F10 and the Menu key open the same
-// menu from the keyboard, and F10 opens it in full screen, where the header bar is gone. Enter,
-// Esc and the close button close the window; F1 opens the manual page; Space pauses and plays,
-// and the title says when the animation is paused. F11 and the menu item toggle full screen,
-// where the picture fills the monitor, the pointer hides after two idle seconds, and Esc leaves
-// full screen. Where the desktop asks for reduced motion (gtk-enable-animations off), the window
-// opens paused on a picture rendered ahead.
+// A menu button in the header bar and a right-click in the picture offer Pause (or Play), Full
+// Screen and About Quorvel..., in the user's language with their mnemonics; Shift+F10 and the Menu
+// key open the same menu from the keyboard, and F10 opens it in full screen, where the header bar
+// is gone. Enter, Esc and the close button close the window; F1 opens the manual page; Space pauses
+// and plays, and the title says when the animation is paused. F11 and the menu item toggle full
+// screen, where the picture fills the monitor, the pointer hides after two idle seconds, and Esc
+// leaves full screen. Where the desktop asks for reduced motion (gtk-enable-animations off), the
+// window opens paused on a picture rendered ahead.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -2,6 +2,7 @@
 
 #include "linux/gtk_handle.h"
 #include "linux/message_box.h"
+#include "linux/translations.h"
 #include "product/product.h"
 
 namespace gtk_shell {
@@ -29,7 +30,7 @@ void ShowHelp(GtkWindow* parent) {
 }
 
 GtkWidget* ShowHelpFailedMessage(GtkWindow* parent) {
-  return ShowMessage(parent, GTK_MESSAGE_WARNING, product::text::HELP_FAILED);
+  return ShowMessage(parent, GTK_MESSAGE_WARNING, Translated(shown::HELP_FAILED));
 }
 
 }  // namespace gtk_shell

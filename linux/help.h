@@ -5,8 +5,8 @@
 
 namespace gtk_shell {
 
-// Asks the desktop to open product::HELP_URI; when it cannot, shows "Failed to launch help." over
-// `parent`. Returns at once; the outcome arrives from the main loop.
+// Asks the desktop to open product::HELP_URI; when it cannot, shows "Failed to launch help."
+// (translated) over `parent`. Returns at once; the outcome arrives from the main loop.
 void ShowHelp(GtkWindow* parent);
 
 // The message shown when no help viewer could be opened: modal over `parent`, captioned with

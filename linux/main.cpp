@@ -12,6 +12,7 @@
 #include "linux/glow_app.h"
 #include "linux/gtk_handle.h"
 #include "linux/software_rendering.h"
+#include "linux/translations.h"
 #include "linux/x11_display.h"
 #include "product/product.h"
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
                                                                                 : EXIT_FAILURE;
   }
 
+  // The window speaks the user's language; what the command line answered above stays English.
+  gtk_shell::UseTranslations(gtk_shell::ProgramLocaleDirectory());
   g_set_application_name(product::NAME);
   const bool software = gtk_shell::PreferSoftwareRendererWithoutGpu();
   if (!gtk_init_check()) {

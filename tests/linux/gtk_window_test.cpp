@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,8 +12,11 @@
 
 #include "linux/about_dialog.h"
 #include "linux/glow_window.h"
+#include "linux/gtk_mnemonic.h"
 #include "linux/help.h"
+#include "linux/translations.h"
 #include "product/product.h"
+#include "tests/linux/catalog_reader.h"
 #include "tests/linux/gtk_test_support.h"
 
 namespace gtk_shell {
@@ -28,6 +32,24 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The About box, found by its title in the language the process speaks.
+GtkWindow* FindAbout() {
+  return FindWindowTitled(Translated(shown::ABOUT_TITLE));
+}
+
+// The labels of the menu's items, in order.
+std::vector<std::string> MenuLabels(GMenuModel* menu) {
+  std::vector<std::string> labels;
+  for (int index = 0; index < g_menu_model_get_n_items(menu); ++index) {
+    char* label = nullptr;
+    if (g_menu_model_get_item_attribute(menu, index, G_MENU_ATTRIBUTE_LABEL, "s", &label)) {
+      labels.emplace_back(label);
+      g_free(label);
+    }
+  }
+  return labels;
+}
+
 // Opens the main window, waits until it has drawn its first frame and closes it at the end.
 class GlowWindowTest : public ::testing::Test {
  protected:
@@ -39,8 +61,7 @@ class GlowWindowTest : public ::testing::Test {
         << "the window drew no frame";
   }
   void TearDown() override {
-    for (GtkWindow* other = FindWindowTitled(product::text::ABOUT_TITLE); other != nullptr;
-         other = FindWindowTitled(product::text::ABOUT_TITLE)) {
+    for (GtkWindow* other = FindAbout(); other != nullptr; other = FindAbout()) {
       gtk_window_destroy(other);
     }
     if (m_widget != nullptr) {
@@ -55,7 +76,7 @@ class GlowWindowTest : public ::testing::Test {
   GtkWindow* OpenAbout() {
     gtk_widget_activate_action(m_widget, "win.about", nullptr);
     GtkWindow* about = nullptr;
-    SpinUntil([&] { return (about = FindWindowTitled(product::text::ABOUT_TITLE)) != nullptr; });
+    SpinUntil([&] { return (about = FindAbout()) != nullptr; });
     return about;
   }
 
@@ -197,7 +218,7 @@ TEST_F(GlowWindowTest, AboutButtonClosesItAndTheAnimationGoesOn) {
       << "the animation stopped behind the About box";
 
   gtk_widget_activate(gtk_window_get_default_widget(about));
-  ASSERT_TRUE(SpinUntil([] { return FindWindowTitled(product::text::ABOUT_TITLE) == nullptr; }));
+  ASSERT_TRUE(SpinUntil([] { return FindAbout() == nullptr; }));
   const std::uint64_t afterClose = Frames();
   EXPECT_TRUE(SpinUntil([&] { return Frames() >= afterClose + 2; }));
   EXPECT_TRUE(gtk_widget_get_visible(m_widget));
@@ -207,7 +228,7 @@ TEST_F(GlowWindowTest, AboutCloseRequestClosesIt) {
   GtkWindow* const about = OpenAbout();
   ASSERT_NE(about, nullptr);
   gtk_window_close(about);  // what the close button does
-  EXPECT_TRUE(SpinUntil([] { return FindWindowTitled(product::text::ABOUT_TITLE) == nullptr; }));
+  EXPECT_TRUE(SpinUntil([] { return FindAbout() == nullptr; }));
 }
 
 TEST_F(GlowWindowTest, AboutOpenedTwiceShowsTheSameContent) {
@@ -215,7 +236,7 @@ TEST_F(GlowWindowTest, AboutOpenedTwiceShowsTheSameContent) {
   ASSERT_NE(about, nullptr);
   const std::vector<std::string> first = LabelTexts(GTK_WIDGET(about));
   gtk_window_close(about);
-  ASSERT_TRUE(SpinUntil([] { return FindWindowTitled(product::text::ABOUT_TITLE) == nullptr; }));
+  ASSERT_TRUE(SpinUntil([] { return FindAbout() == nullptr; }));
   about = OpenAbout();
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(LabelTexts(GTK_WIDGET(about)), first);
@@ -248,6 +269,98 @@ TEST_F(GlowWindowTest, HelpWithoutViewerShowsTheMessage) {
   })) << "no message after a failed help request";
   EXPECT_EQ(gtk_window_get_transient_for(message), m_window->Window());
   gtk_window_destroy(message);
+}
+
+// The process's locale for one test; the one before comes back after.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : m_before(std::setlocale(LC_ALL, nullptr)) {
+    m_set = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ScopedLocale() { std::setlocale(LC_ALL, m_before.c_str()); }
+  bool Set() const { return m_set; }
+
+ private:
+  std::string m_before;
+  bool m_set = false;
+};
+
+// What the window and its About box say in one language.
+struct Speech {
+  std::vector<std::string> menu;  // the menu's items, as GTK takes them (mnemonic "_")
+  std::string menuButton;         // the menu button's tooltip
+  std::string pausedTitle;
+  std::string aboutTitle;
+  std::vector<std::string> aboutLines;  // the version, the notice
+  std::string ok;
+};
+
+// What the product's catalog of `code` says, read from the catalog itself.
+Speech SpeechOfCatalog(const char* code) {
+  const test::Catalog catalog = test::Catalog::OfLanguage(code);
+  const auto say = [&](ShownText text) { return catalog.Translation(text); };
+  return {{GtkMnemonicFromWindows(say(shown::MENU_PAUSE)),
+           GtkMnemonicFromWindows(say(shown::MENU_FULLSCREEN)),
+           GtkMnemonicFromWindows(say(shown::MENU_ABOUT))},
+          say(shown::MENU_BUTTON),
+          "Quorvel - " + say(shown::STATE_PAUSED),
+          say(shown::ABOUT_TITLE),
+          {say(shown::ABOUT_VERSION), say(shown::ABOUT_NOTICE)},
+          say(shown::ABOUT_OK)};
+}
+
+const Speech CHINESE = {{"暂停(_P)", "全屏(_F)", "关于 Quorvel(_A)..."},
+                        "主菜单",
+                        "Quorvel - 已暂停",
+                        "关于 Quorvel",
+                        {"Quorvel Version 1.0", product::text::ABOUT_NOTICE},
+                        "确定"};
+const Speech ENGLISH = {{"_Pause", "_Full Screen", "_About Quorvel..."},
+                        "Main Menu",
+                        "Quorvel - Paused",
+                        "About Quorvel",
+                        {"Quorvel Version 1.0", product::source_text::ABOUT_NOTICE},
+                        "OK"};
+
+// The window and the About box in Chinese, in German, and in English where the locale's
+// language has no catalog or the locale is C.
+TEST(LanguageTest, WindowAndAboutBoxSpeakTheLocalesLanguage) {
+  const std::pair<const char*, Speech> cases[] = {
+      {"zh_CN.UTF-8", CHINESE},
+      {"de_DE.UTF-8", SpeechOfCatalog("de")},
+      {"nl_NL.UTF-8", ENGLISH},
+      {"C.UTF-8", ENGLISH},
+  };
+  // German differs from English where the test looks.
+  ASSERT_NE(cases[1].second.aboutTitle, ENGLISH.aboutTitle);
+  ASSERT_NE(cases[1].second.menu, ENGLISH.menu);
+  for (const auto& [locale, speech] : cases) {
+    SCOPED_TRACE(locale);
+    const ScopedLocale scoped(locale);
+    ASSERT_TRUE(scoped.Set()) << "no locale " << locale << " on this machine";
+    GlowWindow* const window = GlowWindow::Create(test::TestApplication(), g_get_monotonic_time());
+    GtkWidget* widget = GTK_WIDGET(window->Window());
+    g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+
+    EXPECT_EQ(MenuLabels(window->Menu()), speech.menu);
+    EXPECT_STREQ(gtk_widget_get_tooltip_text(window->MenuButton()), speech.menuButton.c_str());
+    EXPECT_STREQ(gtk_window_get_title(window->Window()), "Quorvel");
+    window->TogglePause();
+    EXPECT_STREQ(gtk_window_get_title(window->Window()), speech.pausedTitle.c_str());
+    window->TogglePause();
+
+    gtk_widget_activate_action(widget, "win.about", nullptr);
+    GtkWindow* about = nullptr;
+    ASSERT_TRUE(SpinUntil([&] { return (about = FindWindowTitled(speech.aboutTitle.c_str())); }))
+        << "no About box titled " << speech.aboutTitle;
+    const std::vector<std::string> texts = LabelTexts(gtk_window_get_child(about));
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 2), speech.aboutLines);
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(gtk_window_get_default_widget(about))),
+                 speech.ok.c_str());
+    gtk_window_destroy(about);
+    gtk_window_destroy(window->Window());
+    SpinUntil([&] { return widget == nullptr; });
+  }
 }
 
 void* RefuseAllocation(std::size_t) {
@@ -379,7 +492,7 @@ TEST_F(FullScreenTest, AboutStillWorksInFullScreen) {
   EXPECT_TRUE(SpinUntil([&] { return Frames() >= whileOpen + 3; }))
       << "the animation stopped behind the About box";
   gtk_widget_activate(gtk_window_get_default_widget(about));
-  EXPECT_TRUE(SpinUntil([] { return FindWindowTitled(product::text::ABOUT_TITLE) == nullptr; }));
+  EXPECT_TRUE(SpinUntil([] { return FindAbout() == nullptr; }));
   EXPECT_TRUE(IsFullScreen());
 }
 
@@ -403,6 +516,11 @@ TEST(FullScreenStartTest, FullScreenOptionStartsInFullScreen) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Whatever the environment, the tests read the window in Chinese, from the build's catalogs,
+  // found beside the program as the program finds them; the language tests choose their own.
+  g_setenv("LC_ALL", "zh_CN.UTF-8", TRUE);
+  g_unsetenv("LANGUAGE");
+  gtk_shell::UseTranslations(gtk_shell::LocaleDirectoryBeside(QUORVEL_PROGRAM));
   if (!gtk_init_check()) {
     std::fprintf(stderr, "gtk_window_tests: no display (run under xvfb-run-test)\n");
     return 1;

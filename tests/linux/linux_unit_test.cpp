@@ -1,6 +1,7 @@
 // Tests of the GTK program's pieces that need no display.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "linux/command_line.h"
 #include "linux/gtk_mnemonic.h"
 #include "linux/software_rendering.h"
+#include "linux/translations.h"
+#include "tests/linux/catalog_reader.h"
 
 namespace gtk_shell {
 namespace {
@@ -74,6 +77,140 @@ TEST(CommandLine, HelpListsEveryOptionOfTheTable) {
     EXPECT_NE(help.find("  " + std::string(option.name)), std::string::npos) << option.name;
   }
   EXPECT_EQ(ProgramVersionText().rfind("quorvel ", 0), 0u);
+}
+
+TEST(Translations, CatalogsLieInShareLocaleBesideTheProgramsBin) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/quorvel", "/usr/share/locale"},
+      {"/opt/quorvel/bin/quorvel", "/opt/quorvel/share/locale"},
+      {"/home/someone/.local/bin/quorvel", "/home/someone/.local/share/locale"},
+      {"/srv/a b/bin/quorvel", "/srv/a b/share/locale"},
+  };
+  for (const auto& [executable, directory] : cases) {
+    EXPECT_EQ(LocaleDirectoryBeside(executable), directory) << executable;
+  }
+}
+
+// The program as built is laid out like an installed one: its catalogs, one for each language
+// of product/po, lie where it looks for them.
+TEST(Translations, BuiltProgramFindsTheBuildsCatalogs) {
+  const std::filesystem::path directory = LocaleDirectoryBeside(QUORVEL_PROGRAM);
+  EXPECT_EQ(directory, std::filesystem::path(QUORVEL_BUILD_LOCALE_DIR));
+  int catalogs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_PRODUCT_PO_DIR)) {
+    const std::string code = entry.path().stem().string();
+    EXPECT_TRUE(std::filesystem::is_regular_file(directory / code / "LC_MESSAGES" /
+                                                 (std::string(product::TEXT_DOMAIN) + ".mo")))
+        << code;
+    ++catalogs;
+  }
+  EXPECT_GE(catalogs, 10);
+}
+
+// A wrong identifier or a source text that differs from the catalogs' would leave that text in
+// English in every language.
+TEST(Translations, EveryShownTextIsInEveryCatalogUnderItsIdentifier) {
+  int catalogs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_PRODUCT_PO_DIR)) {
+    const test::Catalog catalog = test::Catalog::Read(entry.path());
+    ASSERT_GT(catalog.Size(), std::size(shown::ALL)) << entry.path();
+    for (const ShownText& text : shown::ALL) {
+      EXPECT_TRUE(catalog.Has(text))
+          << entry.path().filename() << ": " << text.identifier << " \"" << text.source << "\"";
+    }
+    ++catalogs;
+  }
+  EXPECT_GE(catalogs, 10);
+}
+
+// The environment a user's session gives, as the program reads it at start.
+class UserLocale {
+ public:
+  UserLocale(const char* all, const char* language) {
+    Set("LC_ALL", all);
+    Set("LANGUAGE", language);
+    ::unsetenv("LC_MESSAGES");
+    ::unsetenv("LANG");
+    UseTranslations(std::string(QUORVEL_BUILD_LOCALE_DIR));
+  }
+  ~UserLocale() {
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANGUAGE");
+    std::setlocale(LC_ALL, "C");
+  }
+
+ private:
+  static void Set(const char* name, const char* value) {
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+};
+
+// Each locale shows its language's catalog, gettext's way: a region without a catalog of its
+// own takes its language's, LANGUAGE's list comes first beside a locale, and what no catalog
+// translates is English.
+TEST(Translations, TextsComeInTheLocalesLanguageOrInEnglish) {
+  struct Case {
+    const char* all;       // LC_ALL
+    const char* language;  // LANGUAGE; nullptr: not set
+    const char* catalog;   // the catalog whose texts show; nullptr: English
+  };
+  const Case cases[] = {
+      {"zh_CN.UTF-8", nullptr, "zh_CN"},
+      {"zh_TW.UTF-8", nullptr, "zh_TW"},
+      {"de_DE.UTF-8", nullptr, "de"},
+      {"de_AT.UTF-8", nullptr, "de"},
+      {"de_DE", nullptr, "de"},  // a Latin-1 locale: the texts still come in UTF-8, for GTK
+      {"pt_BR.UTF-8", nullptr, "pt_BR"},
+      {"pt_PT.UTF-8", nullptr, nullptr},  // Brazil's catalog is not Portugal's
+      {"ja_JP.UTF-8", nullptr, "ja"},
+      {"nl_NL.UTF-8", nullptr, nullptr},
+      {"C.UTF-8", nullptr, nullptr},
+      {"C", "de", nullptr},  // LANGUAGE counts only beside a locale
+      {"fr_FR.UTF-8", "de:fr", "de"},
+      {"fr_FR.UTF-8", "nl:zh_CN", "zh_CN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.all) + " LANGUAGE=" + (c.language != nullptr ? c.language : ""));
+    const test::Catalog catalog =
+        c.catalog != nullptr ? test::Catalog::OfLanguage(c.catalog) : test::Catalog();
+    const UserLocale locale(c.all, c.language);
+    for (const ShownText& text : shown::ALL) {
+      EXPECT_EQ(Translated(text), c.catalog != nullptr ? catalog.Translation(text) : text.source)
+          << text.identifier;
+    }
+  }
+}
+
+// Chinese shows exactly what the program showed when Chinese was all it spoke: the built-in
+// texts the Windows programs still carry.
+TEST(Translations, ChineseIsTheBuiltInText) {
+  const std::pair<ShownText, const char*> texts[] = {
+      {shown::ABOUT_NOTICE, product::text::ABOUT_NOTICE},
+      {shown::ABOUT_OK, product::text::ABOUT_OK},
+      {shown::ABOUT_TITLE, product::text::ABOUT_TITLE},
+      {shown::ABOUT_VERSION, product::text::ABOUT_VERSION},
+      {shown::HELP_FAILED, product::text::HELP_FAILED},
+      {shown::MENU_ABOUT, product::text::MENU_ABOUT},
+      {shown::MENU_BUTTON, product::text::MENU_BUTTON},
+      {shown::MENU_FULLSCREEN, product::text::MENU_FULLSCREEN},
+      {shown::MENU_PAUSE, product::text::MENU_PAUSE},
+      {shown::MENU_PLAY, product::text::MENU_PLAY},
+      {shown::PICTURE_DESCRIPTION, product::text::PICTURE_DESCRIPTION},
+      {shown::PICTURE_NAME, product::text::PICTURE_NAME},
+      {shown::RESOURCE_UNAVAILABLE, product::text::RESOURCE_UNAVAILABLE},
+      {shown::STATE_PAUSED, product::text::STATE_PAUSED},
+  };
+  ASSERT_EQ(std::size(texts), std::size(shown::ALL));
+  const UserLocale locale("zh_CN.UTF-8", nullptr);
+  for (const auto& [text, chinese] : texts) {
+    EXPECT_STREQ(Translated(text), chinese) << text.identifier;
+  }
+  EXPECT_EQ(TranslatedMenuLabel(shown::MENU_ABOUT), "关于 Quorvel(_A)...");
+  EXPECT_EQ(TranslatedMenuLabel(shown::MENU_FULLSCREEN), "全屏(_F)");
 }
 
 // A stand-in for /dev/dri with the given device names.

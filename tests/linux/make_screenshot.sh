@@ -16,7 +16,8 @@ trap cleanup EXIT
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-"$quorvel" >"$work/quorvel.log" 2>&1 &
+# In Chinese, as the screenshot has always shown it.
+env -u LC_ALL -u LANGUAGE LANG=zh_CN.UTF-8 "$quorvel" >"$work/quorvel.log" 2>&1 &
 pids+=($!)
 win="$(timeout 20 xdotool search --sync --onlyvisible --pid "${pids[1]}" --name '^Quorvel$' |
   head -n 1)"

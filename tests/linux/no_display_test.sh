@@ -43,6 +43,15 @@ for option in --help --version; do
   grep -q quorvel "$work/out" || { echo "FAIL: $option printed nothing about quorvel" >&2; exit 1; }
   echo "$option without a display: $(head -n 1 "$work/out")"
 done
+# What the command line says stays English in every language; the window alone is translated.
+for option in --help --version --bogus; do
+  for locale in zh_CN.UTF-8 de_DE.UTF-8; do
+    cmp -s <(env -u LANGUAGE LC_ALL=C "$quorvel" "$option" 2>&1) \
+      <(env LC_ALL="$locale" LANGUAGE="${locale%%.*}" "$quorvel" "$option" 2>&1) ||
+      { echo "FAIL: $option says something else under $locale" >&2; exit 1; }
+  done
+done
+expect_refusal "quorvel: no display" LC_ALL=de_DE.UTF-8 LANGUAGE=de
 grep -q -- --fullscreen <(env -u DISPLAY "$quorvel" --help) || { echo "FAIL: --help lacks --fullscreen" >&2; exit 1; }
 for arguments in --bogus "--fullscreen --nonsense" extra -f; do
   status=0

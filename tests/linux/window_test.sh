@@ -16,12 +16,15 @@ PICTURE_H=348
 note() { echo "$*"; }
 
 # Starts quorvel with extra environment assignments (env's syntax); sets $pid. Its output goes
-# to $work/<n>.log, listed in logs[pid].
+# to $work/<n>.log, listed in logs[pid]. It runs in $quorvel_locale, set as a session sets it
+# (LANG alone), whatever the test's own environment holds.
 declare -A logs
 quorvel_args=()  # the command line of the next start
+quorvel_locale=zh_CN.UTF-8  # the language whose texts the scenarios read, unless one says
 start_quorvel() {
   local log="$work/${#pids[@]}.log"
-  env "$@" G_MESSAGES_DEBUG=Quorvel "$quorvel" "${quorvel_args[@]}" >"$log" 2>&1 </dev/null &
+  env -u LC_ALL -u LC_MESSAGES -u LANGUAGE "$@" LANG="$quorvel_locale" G_MESSAGES_DEBUG=Quorvel \
+    "$quorvel" "${quorvel_args[@]}" >"$log" 2>&1 </dev/null &
   pid=$!
   pids+=("$pid")
   logs[$pid]="$log"
@@ -73,6 +76,22 @@ press() {
 }
 
 geometry() { xdotool getwindowgeometry --shell "$1"; }
+
+# What the catalogs beside the program say for identifier $1 (English source $2) in
+# $quorvel_locale, read by gettext's own tool.
+catalogs="$(dirname "$quorvel")/../share/locale"
+say() {
+  env -u LANGUAGE LC_ALL="$quorvel_locale" TEXTDOMAINDIR="$catalogs" gettext -d quorvel -c "$1" "$2"
+}
+# The key that chooses menu text $1: the letter after its "&", in lower case.
+mnemonic_key() { sed 's/&&//g; s/^[^&]*&\(.\).*/\1/' <<<"$1" | tr '[:upper:]' '[:lower:]'; }
+
+# Opens the header bar's menu of window $1 of process $2 with F10, the way the keyboard does.
+open_header_menu() {
+  press "$1" F10
+  poll_output "the header menu" bash -c \
+    "[ \$(xdotool search --onlyvisible --pid $2 | wc -l) -ge 2 ] && echo open" >/dev/null
+}
 
 # A screenshot of the picture area: the bottom 768x348 of the window, inside its frame.
 capture_picture() {
@@ -392,6 +411,34 @@ case "$scenario" in
     xdotool mousemove --sync $((X + WIDTH - 28)) $((Y + 26)) click 1
     wait_no_window "$pid" "关于 Quorvel"
     close_with_escape "$win" "$pid"
+    ;;
+
+  languages)
+    # Started in the user's language: German from its catalog, chosen with the About item's
+    # German mnemonic; English where the language has no catalog.
+    for quorvel_locale in de_DE.UTF-8 nl_NL.UTF-8; do
+      about_item="$(say menu.about "&About Quorvel...")"
+      title="$(say about.title "About Quorvel")"
+      paused="Quorvel - $(say state.paused Paused)"
+      case "$quorvel_locale" in
+        de_*) [ "$title" != "About Quorvel" ] || fail "no German catalog in $catalogs" ;;
+        *) [ "$about_item:$title" = "&About Quorvel...:About Quorvel" ] ||
+          fail "$quorvel_locale should have no catalog, yet says '$about_item', '$title'" ;;
+      esac
+      key="$(mnemonic_key "$about_item")"
+      main_window
+      press "$win" space
+      wait_window "$pid" "$paused" >/dev/null
+      press "$win" space
+      wait_window "$pid" Quorvel >/dev/null
+      open_header_menu "$win" "$pid"
+      xdotool key "$key"
+      about="$(wait_window "$pid" "$title")"
+      press "$about" Escape
+      wait_no_window "$pid" "$title"
+      note "$quorvel_locale: '$about_item' chosen with '$key' opens '$title'; paused: '$paused'"
+      close_with_escape "$win" "$pid"
+    done
     ;;
 
   two-instances)
