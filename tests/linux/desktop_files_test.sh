@@ -58,6 +58,9 @@ check_man_headers() {
 }
 project_version() { sed -n 's/^project(Quorvel VERSION \([0-9.]*\) .*/\1/p' "$source/CMakeLists.txt"; }
 
+# The languages of the product's catalogs (product/po/LL.po), as gettext names them.
+languages() { find "$source/product/po" -name '*.po' -printf '%f\n' | sed 's/\.po$//' | sort; }
+
 # Every file the installed tree must hold, relative to the prefix.
 expected_files() {
   echo bin/quorvel
@@ -66,6 +69,10 @@ expected_files() {
   echo share/man/man1/quorvel.1.gz
   echo share/doc/quorvel/copyright
   echo share/doc/quorvel/changelog.gz
+  # The window's texts in each language, where the program looks for them from bin/.
+  for language in $(languages); do
+    echo share/locale/$language/LC_MESSAGES/quorvel.mo
+  done
   for size in $icon_sizes; do
     echo share/icons/hicolor/${size}x${size}/apps/$app_id.png
   done
@@ -125,6 +132,33 @@ validate_saver_settings() {
   echo "settings file: $count numbers, defaults in the middle, arguments all accepted; $credit"
 }
 
+# The desktop file's and the metainfo's lines in each language say what the installed catalogs
+# beside the program say, as gettext's own tool reads them (LANGUAGE picks the language beside
+# a locale that is not C).
+check_translated_lines() {
+  local root="$1" language name comment desktop metainfo
+  desktop="$root/share/applications/$app_id.desktop"
+  metainfo="$root/share/metainfo/$app_id.metainfo.xml"
+  say() {
+    LC_ALL=en_US.UTF-8 LANGUAGE="$language" TEXTDOMAINDIR="$root/share/locale" \
+      gettext -d quorvel -c "$1" "$2"
+  }
+  for language in $(languages); do
+    name="$(say desktop.name "$(sed -n 's/^GenericName=//p' "$desktop")")"
+    comment="$(say desktop.comment "$(sed -n 's/^Comment=//p' "$desktop")")"
+    [ "$name" != "$(sed -n 's/^GenericName=//p' "$desktop")" ] ||
+      fail "the $language catalog does not translate the desktop file's name"
+    grep -qxF "GenericName[$language]=$name" "$desktop" ||
+      fail "the desktop file lacks GenericName[$language]=$name"
+    grep -qxF "Comment[$language]=$comment" "$desktop" ||
+      fail "the desktop file lacks Comment[$language]=$comment"
+    grep -qF "<summary xml:lang=\"$language\">$comment</summary>" "$metainfo" ||
+      fail "the metainfo lacks the $language summary: $comment"
+  done
+  echo "desktop file and metainfo in $(languages | wc -l) languages, as the catalogs say;" \
+    "de: $(grep -F 'GenericName[de]=' "$desktop")"
+}
+
 check_icon_sizes() {
   local root="$1" size got
   for size in $icon_sizes; do
@@ -173,6 +207,7 @@ case "$scenario" in
     validate_saver_settings "$work/prefix/share/xscreensaver/config/quorvel-saver.xml" \
       "$work/prefix/libexec/xscreensaver/quorvel-saver"
     check_icon_sizes "$work/prefix"
+    check_translated_lines "$work/prefix"
     find "$work/prefix" -type f | sed "s|$work/prefix/||" | sort
     ;;
   deb)
@@ -227,6 +262,7 @@ case "$scenario" in
     validate_man "$work/root/usr/share/man/man1/quorvel.1.gz"
     validate_man "$work/root/usr/share/man/man6/quorvel-saver.6.gz" "$saver_phrase"
     check_icon_sizes "$work/root/usr"
+    check_translated_lines "$work/root/usr"
     # The licence, in Debian's machine-readable form, and the changelog of this version.
     copyright="$work/root/usr/share/doc/quorvel/copyright"
     head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
