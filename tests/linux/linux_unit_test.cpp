@@ -168,6 +168,7 @@ TEST(Translations, TextsComeInTheLocalesLanguageOrInEnglish) {
       {"pt_PT.UTF-8", nullptr, nullptr},  // Brazil's catalog is not Portugal's
       {"ja_JP.UTF-8", nullptr, "ja"},
       {"nl_NL.UTF-8", nullptr, nullptr},
+      {"xx_XX.UTF-8", nullptr, nullptr},  // a locale this machine does not have: C's English
       {"C.UTF-8", nullptr, nullptr},
       {"C", "de", nullptr},  // LANGUAGE counts only beside a locale
       {"fr_FR.UTF-8", "de:fr", "de"},
