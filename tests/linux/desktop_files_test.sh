@@ -9,6 +9,10 @@ set -euo pipefail
 scenario="$1"
 build="$2"
 source="$3"
+# The checkers' reports are read in English (hardening-check reads readelf's, which binutils
+# translates), whatever language the caller's environment asks for.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 app_id=org.quorvel.Quorvel
 icon_sizes="16 24 32 48 64 128 256"
 
