@@ -57,6 +57,15 @@ struct SourceTraits {
 // A main-loop source (a timer), removed when the owner goes.
 using SourceId = glow::UniqueHandle<SourceTraits>;
 
+struct GlibStringTraits {
+  using Handle = char*;
+  static constexpr char* EMPTY = nullptr;
+  static void Release(char* text) noexcept { g_free(text); }
+};
+
+// A string GLib made for the caller (a "transfer full" gchar*), freed with g_free.
+using GlibString = glow::UniqueHandle<GlibStringTraits>;
+
 // Runs a callback body from a C signal or source handler: no exception may unwind into GTK.
 template <typename F>
 void RunGuarded(const char* where, F&& body) noexcept {

@@ -5,32 +5,26 @@
 
 #include <clocale>
 
+#include "linux/gtk_handle.h"
 #include "linux/gtk_mnemonic.h"
 
 namespace gtk_shell {
 
 std::string LocaleDirectoryBeside(std::string_view executable) {
-  const std::string path(executable);
-  char* const bin = g_path_get_dirname(path.c_str());
-  char* const joined = g_build_filename(bin, QUORVEL_LOCALE_FROM_BINDIR, nullptr);
-  // "bin/../share/locale" is shown as "share/locale" in any message that names it.
-  char* const directory = g_canonicalize_filename(joined, nullptr);
-  std::string result(directory);
-  g_free(directory);
-  g_free(joined);
-  g_free(bin);
-  return result;
+  const GlibString bin(g_path_get_dirname(std::string(executable).c_str()));
+  const GlibString joined(g_build_filename(bin.Get(), QUORVEL_LOCALE_FROM_BINDIR, nullptr));
+  // A plain path, ".." resolved, for gettext to open its catalogs under.
+  const GlibString directory(g_canonicalize_filename(joined.Get(), nullptr));
+  return directory.Get();
 }
 
 std::optional<std::string> ProgramLocaleDirectory() {
   // The link names the executable itself, whichever symbolic link started it.
-  char* const executable = g_file_read_link("/proc/self/exe", nullptr);
-  if (executable == nullptr) {
+  const GlibString executable(g_file_read_link("/proc/self/exe", nullptr));
+  if (!executable) {
     return std::nullopt;
   }
-  std::string directory = LocaleDirectoryBeside(executable);
-  g_free(executable);
-  return directory;
+  return LocaleDirectoryBeside(executable.Get());
 }
 
 void UseTranslations(const std::optional<std::string>& directory) {
