@@ -11,39 +11,10 @@
 namespace gtk_shell {
 
 // A text the program shows: its identifier (the catalogs' msgctxt) and its English source (their
-// msgid), which shows wherever no catalog translates it.
-struct ShownText {
-  const char* identifier;
-  const char* source;
-};
-
-// Every text the GTK program shows, each tied to its identifier here and nowhere else.
-namespace shown {
-inline constexpr ShownText ABOUT_NOTICE{"about.notice", product::source_text::ABOUT_NOTICE};
-inline constexpr ShownText ABOUT_OK{"about.ok", product::source_text::ABOUT_OK};
-inline constexpr ShownText ABOUT_TITLE{"about.title", product::source_text::ABOUT_TITLE};
-inline constexpr ShownText ABOUT_VERSION{"about.version", product::source_text::ABOUT_VERSION};
-inline constexpr ShownText HELP_FAILED{"help.failed", product::source_text::HELP_FAILED};
-inline constexpr ShownText MENU_ABOUT{"menu.about", product::source_text::MENU_ABOUT};
-inline constexpr ShownText MENU_BUTTON{"menu.button", product::source_text::MENU_BUTTON};
-inline constexpr ShownText MENU_FULLSCREEN{"menu.fullscreen",
-                                           product::source_text::MENU_FULLSCREEN};
-inline constexpr ShownText MENU_PAUSE{"menu.pause", product::source_text::MENU_PAUSE};
-inline constexpr ShownText MENU_PLAY{"menu.play", product::source_text::MENU_PLAY};
-inline constexpr ShownText PICTURE_DESCRIPTION{"picture.description",
-                                               product::source_text::PICTURE_DESCRIPTION};
-inline constexpr ShownText PICTURE_NAME{"picture.name", product::source_text::PICTURE_NAME};
-inline constexpr ShownText RESOURCE_UNAVAILABLE{"resource.unavailable",
-                                                product::source_text::RESOURCE_UNAVAILABLE};
-inline constexpr ShownText STATE_PAUSED{"state.paused", product::source_text::STATE_PAUSED};
-
-// All of them, for the tests that hold them against the catalogs.
-inline constexpr ShownText ALL[] = {
-    ABOUT_NOTICE,        ABOUT_OK,     ABOUT_TITLE,          ABOUT_VERSION, HELP_FAILED,
-    MENU_ABOUT,          MENU_BUTTON,  MENU_FULLSCREEN,      MENU_PAUSE,    MENU_PLAY,
-    PICTURE_DESCRIPTION, PICTURE_NAME, RESOURCE_UNAVAILABLE, STATE_PAUSED,
-};
-}  // namespace shown
+// msgid), which shows wherever no catalog translates it. The product layer ties the two, so
+// neither is written here.
+using ShownText = product::SourceText;
+namespace shown = product::source_text;
 
 // Where the catalogs of a program whose executable is `executable` lie: share/locale reached
 // from its bin/ as the installation lays them out (the build tree lays its own out the same).

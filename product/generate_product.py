@@ -331,12 +331,20 @@ def cpp_header(facts, version, texts, source_texts):
     lines += [f"inline constexpr wchar_t {symbol(c)}[] = {cpp_string(t, 'L')};"
               for c, t in texts.items()]
     lines += ["}  // namespace wide_text", "",
-              "// The English source texts, the keys (with their identifiers as context) a",
-              "// translation is looked up by in the gettext catalogs, and what shows without one.",
+              "// A text by its identifier (the catalogs' msgctxt) and its English source (their",
+              "// msgid): the key a translation is looked up by, and what shows without one.",
+              "struct SourceText {",
+              "  const char* identifier;",
+              "  const char* source;",
+              "};",
+              "",
               "namespace source_text {"]
-    lines += [f"inline constexpr char {symbol(c)}[] = {cpp_string(t)};"
+    lines += [f"inline constexpr SourceText {symbol(c)}{{{cpp_string(c)}, {cpp_string(t)}}};"
               for c, t in source_texts.items()]
-    lines += ["}  // namespace source_text", "", "}  // namespace product", ""]
+    lines += ["// Every text, in the identifiers' order.",
+              "inline constexpr SourceText ALL[] = {"]
+    lines += [f"    {symbol(c)}," for c in source_texts]
+    lines += ["};", "}  // namespace source_text", "", "}  // namespace product", ""]
     return "\n".join(lines)
 
 

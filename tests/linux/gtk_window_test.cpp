@@ -319,7 +319,7 @@ const Speech ENGLISH = {{"_Pause", "_Full Screen", "_About Quorvel..."},
                         "Main Menu",
                         "Quorvel - Paused",
                         "About Quorvel",
-                        {"Quorvel Version 1.0", product::source_text::ABOUT_NOTICE},
+                        {"Quorvel Version 1.0", product::source_text::ABOUT_NOTICE.source},
                         "OK"};
 
 // The window and the About box in Chinese, in German, and in English where the locale's

@@ -113,7 +113,7 @@ TEST(Translations, EveryShownTextIsInEveryCatalogUnderItsIdentifier) {
   int catalogs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_PRODUCT_PO_DIR)) {
     const test::Catalog catalog = test::Catalog::Read(entry.path());
-    ASSERT_GT(catalog.Size(), std::size(shown::ALL)) << entry.path();
+    ASSERT_EQ(catalog.Size(), std::size(shown::ALL)) << entry.path();
     for (const ShownText& text : shown::ALL) {
       EXPECT_TRUE(catalog.Has(text))
           << entry.path().filename() << ": " << text.identifier << " \"" << text.source << "\"";
@@ -204,6 +204,14 @@ TEST(Translations, ChineseIsTheBuiltInText) {
       {shown::PICTURE_NAME, product::text::PICTURE_NAME},
       {shown::RESOURCE_UNAVAILABLE, product::text::RESOURCE_UNAVAILABLE},
       {shown::STATE_PAUSED, product::text::STATE_PAUSED},
+      {shown::DESKTOP_COMMENT, product::text::DESKTOP_COMMENT},
+      {shown::DESKTOP_NAME, product::text::DESKTOP_NAME},
+      {shown::WEB_FULLSCREEN, product::text::WEB_FULLSCREEN},
+      {shown::WEB_FULLSCREEN_HINT, product::text::WEB_FULLSCREEN_HINT},
+      {shown::WEB_NOSCRIPT, product::text::WEB_NOSCRIPT},
+      {shown::WEB_PROGRESS, product::text::WEB_PROGRESS},
+      {shown::WEB_SHARE, product::text::WEB_SHARE},
+      {shown::WEB_UNSUPPORTED, product::text::WEB_UNSUPPORTED},
   };
   ASSERT_EQ(std::size(texts), std::size(shown::ALL));
   const UserLocale locale("zh_CN.UTF-8", nullptr);

@@ -50,7 +50,8 @@ class Generated(unittest.TestCase):
         self.assertIn("#define QUORVEL_VERSION_NUMBERS 1, 0, 0, 1\n", resources)
         self.assertIn('#define QUORVEL_TEXT_MENU_ABOUT "关于 Quorvel(&A)..."\n', resources)
         # The Linux program's gettext keys are the English texts, filled in like the rest.
-        self.assertIn('source_text {\ninline constexpr char ABOUT_NOTICE[] = "Copyright (C) 2026";',
+        self.assertIn('source_text {\n'
+                      'inline constexpr SourceText ABOUT_NOTICE{"about.notice", "Copyright (C) 2026"};',
                       header)
         self.assertIn("#define QUORVEL_LANGID 0x0804\n", resources)
         self.assertIn('#define QUORVEL_VERSION_BLOCK "080404b0"\n', resources)
