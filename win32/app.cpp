@@ -4,6 +4,8 @@
 
 #include "win32/commands.h"
 #include "win32/dialog.h"
+#include "win32/string_ids.h"
+#include "win32/strings.h"
 
 namespace win32 {
 
@@ -30,11 +32,15 @@ App::App() {
   AttachModule(::GetModuleHandleW(nullptr));
 }
 
-App::~App() = default;
+App::~App() {
+  SetResourceModule(m_exeModule);
+}
 
 void App::AttachModule(HINSTANCE instance) {
-  SetResourceModule(instance);
+  m_exeModule = instance;
+  SetResourceModule(m_satellite.module ? m_satellite.module.Get() : instance);
   const std::wstring path = ModulePath(instance);
+  m_exePath = path;
   const std::size_t nameStart =
       path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1;
   const std::size_t dot = path.find_last_of(L'.');
@@ -58,7 +64,15 @@ int App::Main(HINSTANCE instance) {
 }
 
 BOOL App::InitInstance() {
+  UseSatellite(
+      LoadSatellite(m_exePath, ::GetUserDefaultUILanguage(), ::GetSystemDefaultUILanguage()));
   return TRUE;
+}
+
+void App::UseSatellite(Satellite satellite) {
+  // The module changes before the old satellite is freed, so nothing is left pointing into it.
+  SetResourceModule(satellite.module ? satellite.module.Get() : m_exeModule);
+  m_satellite = std::move(satellite);
 }
 
 int App::Run() {
@@ -87,7 +101,8 @@ void App::OnHelp() {
                                               : nullptr;
   const DWORD context = dialog != nullptr ? dialog->HelpContext() : 0;
   if (!CallWinHelp(window, m_helpFilePath, HELP_CONTEXT, context)) {
-    DoMessageBox(window, HELP_FAILED_TEXT, MB_OK | MB_ICONEXCLAMATION);
+    DoMessageBox(window, LoadResourceStringOr(IDS_FRAMEWORK_HELP_FAILED, HELP_FAILED_TEXT),
+                 MB_OK | MB_ICONEXCLAMATION);
   }
 }
 

@@ -9,11 +9,13 @@
 
 #include "product/product.h"
 #include "win32/app_context.h"
+#include "win32/satellite.h"
 #include "win32/windows_api.h"
 
 namespace win32 {
 
-// The text the framework shows when help cannot be launched.
+// The text the framework shows when help cannot be launched, unless the satellite in use has its
+// own (IDS_FRAMEWORK_HELP_FAILED).
 inline constexpr const wchar_t* HELP_FAILED_TEXT = product::wide_text::HELP_FAILED;
 
 class App : public AppContext {
@@ -31,12 +33,20 @@ class App : public AppContext {
   // windows are dialogs, shown as their templates say.
   int Main(HINSTANCE instance);
 
-  // The program's start-up. The base step keeps the resources in the executable itself (no
-  // satellite resource library is looked for) and returns TRUE.
+  // The program's start-up. The base step looks beside the executable for a satellite in the
+  // user's or the system's UI language, or the language-neutral one (satellite.h); the first
+  // found becomes the resource module. Without one the resources stay in the executable.
+  // Returns TRUE.
   virtual BOOL InitInstance();
   // The message loop that follows a TRUE InitInstance; returns ExitInstance's result.
   virtual int Run();
   virtual int ExitInstance();
+
+  // Takes the program's resources from `satellite` from now on, or from the executable again
+  // when it holds none; the satellite in use before is freed.
+  void UseSatellite(Satellite satellite);
+  // The full path of the satellite in use; empty when the resources come from the executable.
+  const std::wstring& SatellitePath() const { return m_satellite.path; }
 
   // The executable's name without directory and extension.
   const std::wstring& AppName() const { return m_appName; }
@@ -63,6 +73,11 @@ class App : public AppContext {
  private:
   void AttachModule(HINSTANCE instance);
 
+  HINSTANCE m_exeModule = nullptr;
+  std::wstring m_exePath;
+  // Freed with the application object, after the resource module has gone back to the
+  // executable.
+  Satellite m_satellite;
   std::wstring m_appName;
   std::wstring m_helpFilePath;
   std::wstring m_registryKey;

@@ -6,6 +6,8 @@
 #include "win32/app_context.h"
 #include "win32/commands.h"
 #include "win32/resource_error.h"
+#include "win32/string_ids.h"
+#include "win32/strings.h"
 
 namespace win32 {
 
@@ -269,10 +271,12 @@ INT_PTR Dialog::HandleInitDialog() {
 
 INT_PTR Dialog::HandleException(UINT message) noexcept {
   const wchar_t* text = L"An unexpected error occurred.";
+  UINT textId = 0;  // the satellite's form of the text, if it has one
   try {
     throw;
   } catch (const ResourceError&) {
     text = RESOURCE_ERROR_TEXT;
+    textId = IDS_FRAMEWORK_RESOURCE_UNAVAILABLE;
   } catch (const std::bad_alloc&) {
     text = L"Out of memory.";
   } catch (...) {
@@ -286,10 +290,11 @@ INT_PTR Dialog::HandleException(UINT message) noexcept {
     return TRUE;
   }
   try {
+    const std::wstring shown = textId != 0 ? LoadResourceStringOr(textId, text) : text;
     if (AppContext* app = AppContext::Current()) {
-      app->DoMessageBox(m_hWnd, text, MB_OK | MB_ICONSTOP);
+      app->DoMessageBox(m_hWnd, shown, MB_OK | MB_ICONSTOP);
     } else {
-      ::MessageBoxW(m_hWnd, text, nullptr, MB_OK | MB_ICONSTOP);
+      ::MessageBoxW(m_hWnd, shown.c_str(), nullptr, MB_OK | MB_ICONSTOP);
     }
   } catch (...) {
   }

@@ -13,7 +13,8 @@ class ResourceError : public std::exception {
   const char* what() const noexcept override { return product::text::RESOURCE_UNAVAILABLE; }
 };
 
-// The text the framework shows for a resource error outside painting.
+// The text the framework shows for a resource error outside painting, unless the satellite in
+// use has its own (IDS_FRAMEWORK_RESOURCE_UNAVAILABLE).
 inline constexpr const wchar_t* RESOURCE_ERROR_TEXT = product::wide_text::RESOURCE_UNAVAILABLE;
 
 // Returns `handle`, or throws ResourceError when it is null.

@@ -19,4 +19,9 @@ std::wstring LoadResourceString(UINT id) {
   return LoadResourceString(ResourceModule(), id);
 }
 
+std::wstring LoadResourceStringOr(UINT id, std::wstring_view fallback) {
+  std::wstring text = LoadResourceString(id);
+  return text.empty() ? std::wstring(fallback) : text;
+}
+
 }  // namespace win32

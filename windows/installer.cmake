@@ -4,6 +4,8 @@
 # installer: it runs where the programs run, and under a 64-bit-only Wine.
 
 install(TARGETS quorvel quorvel_scr RUNTIME DESTINATION .)
+# The satellites beside the programs, where their start-up looks for them.
+install(TARGETS ${QUORVEL_SATELLITE_TARGETS} LIBRARY DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
 set(CPACK_GENERATOR "NSIS;ZIP")
@@ -36,8 +38,16 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The Start-menu shortcut to quorvel.exe (the programs sit at the top of the program folder).
 set(CPACK_PACKAGE_EXECUTABLES "quorvel" "${QUORVEL_NAME}")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
-# The screen saver also goes where the Screen Saver Settings list looks: the system folder.
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "CopyFiles /SILENT \\\"$INSTDIR\\\\quorvel.scr\\\" \\\"$SYSDIR\\\"")
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete \\\"$SYSDIR\\\\quorvel.scr\\\"")
+# The screen saver also goes where the Screen Saver Settings list looks, the system folder, and
+# its satellites with it; the uninstaller deletes each of them there by name.
+set(system_folder_files quorvel.scr ${QUORVEL_SATELLITE_FILES})
+set(install_commands)
+set(uninstall_commands)
+foreach(file ${system_folder_files})
+  string(APPEND install_commands "CopyFiles /SILENT \\\"$INSTDIR\\\\${file}\\\" \\\"$SYSDIR\\\"\n")
+  string(APPEND uninstall_commands "Delete \\\"$SYSDIR\\\\${file}\\\"\n")
+endforeach()
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "${install_commands}")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "${uninstall_commands}")
 
 include(CPack)

@@ -3,9 +3,11 @@
 // in QUORVEL_INSTALLER (see tests/windows/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "glow/unique_handle.h"
 #include "win32/kernel_handle.h"
@@ -85,6 +87,27 @@ std::wstring ShortcutTarget(const std::wstring& link) {
   return target;
 }
 
+// The satellites' file names, from QUORVEL_SATELLITES (comma separated).
+std::vector<std::wstring> SatelliteNames() {
+  const char* value = std::getenv("QUORVEL_SATELLITES");
+  std::vector<std::wstring> names(1);
+  for (const char* c = value != nullptr ? value : ""; *c != '\0'; ++c) {
+    if (*c == ',') {
+      names.emplace_back();
+    } else {
+      names.back().push_back(static_cast<wchar_t>(*c));
+    }
+  }
+  if (names.back().empty()) {
+    names.pop_back();
+  }
+  return names;
+}
+
+std::string Narrow(const std::wstring& text) {
+  return std::string(text.begin(), text.end());  // file names in ASCII
+}
+
 constexpr const wchar_t* UNINSTALL_KEY =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvel";
 
@@ -124,6 +147,10 @@ TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAwa
       std::wstring(temp) + L"Quorvel install test " + std::to_wstring(::GetCurrentProcessId());
   const std::wstring scrInSystem = SystemFolder() + L"\\quorvel.scr";
   ASSERT_FALSE(Exists(folder));
+  // quorvelENU.dll and the rest, quorvelLOC.dll among them.
+  const std::vector<std::wstring> satellites = SatelliteNames();
+  ASSERT_GE(satellites.size(), 2u) << "QUORVEL_SATELLITES names no satellites";
+  ASSERT_NE(std::find(satellites.begin(), satellites.end(), L"quorvelLOC.dll"), satellites.end());
 
   // /D= comes last and unquoted, spaces and all.
   ASSERT_EQ(RunAndWait(L"\"" + installer + L"\" /S /D=" + folder, 120000), 0);
@@ -134,6 +161,13 @@ TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAwa
         << "missing from the program folder: " << std::string(name, name + std::wcslen(name));
   }
   EXPECT_TRUE(Exists(scrInSystem)) << "the screen saver is not in the system folder";
+  // The satellites beside both copies of the screen saver, where its start-up looks.
+  for (const std::wstring& name : satellites) {
+    EXPECT_TRUE(Exists(folder + L"\\" + name))
+        << "missing from the program folder: " << Narrow(name);
+    EXPECT_TRUE(Exists(SystemFolder() + L"\\" + name))
+        << "missing from the system folder: " << Narrow(name);
+  }
 
   // The Start-menu shortcut, for all users (an administrator's install) or the current one.
   std::wstring shortcut = KnownFolder(CSIDL_COMMON_PROGRAMS) + L"\\Quorvel\\Quorvel.lnk";
@@ -149,9 +183,15 @@ TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAwa
 
   // The uninstaller copies itself away and runs from there: wait for what it removes.
   EXPECT_EQ(RunAndWait(L"\"" + folder + L"\\Uninstall.exe\" /S", 60000), 0);
+  const auto satelliteLeft = [&] {
+    return std::any_of(satellites.begin(), satellites.end(), [&](const std::wstring& name) {
+      return Exists(SystemFolder() + L"\\" + name);
+    });
+  };
   const auto allGone = [&] {
     return !Exists(folder + L"\\quorvel.exe") && !Exists(folder + L"\\quorvel.scr") &&
-           !Exists(folder) && !Exists(scrInSystem) && !Exists(shortcut) && !UninstallKeyExists();
+           !Exists(folder) && !Exists(scrInSystem) && !satelliteLeft() && !Exists(shortcut) &&
+           !UninstallKeyExists();
   };
   const ULONGLONG end = ::GetTickCount64() + 60000;
   while (!allGone() && ::GetTickCount64() < end) {
@@ -160,6 +200,10 @@ TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAwa
   EXPECT_FALSE(Exists(folder + L"\\quorvel.exe"));
   EXPECT_FALSE(Exists(folder)) << "the program folder stayed";
   EXPECT_FALSE(Exists(scrInSystem)) << "the screen saver stayed in the system folder";
+  for (const std::wstring& name : satellites) {
+    EXPECT_FALSE(Exists(SystemFolder() + L"\\" + name))
+        << "stayed in the system folder: " << Narrow(name);
+  }
   EXPECT_FALSE(Exists(shortcut)) << "the shortcut stayed";
   EXPECT_FALSE(UninstallKeyExists()) << "the Add or Remove Programs entry stayed";
   ::CoUninitialize();
