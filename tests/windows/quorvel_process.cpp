@@ -12,6 +12,9 @@ constexpr int START_ATTEMPTS = 3;
 }  // namespace
 
 std::wstring QuorvelPath(const std::wstring& program) {
+  if ((program.size() > 2 && program[1] == L':') || program.rfind(L"\\\\", 0) == 0) {
+    return program;  // a full path already
+  }
   std::vector<wchar_t> buffer(32768);
   const DWORD length =
       ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));

@@ -15,8 +15,9 @@ namespace e2e {
 // to a window of the test's own thread before it is idle: the test must pump messages meanwhile.
 enum class StartWait { ForInputIdle, No };
 
-// Starts quorvel.exe (or `program`, with `arguments`) from the folder the test program is in;
-// ends it, if it still runs, when the object goes.
+// Starts quorvel.exe (or `program`, with `arguments`) from the folder the test program is in,
+// or from wherever `program` says when it is a full path; ends it, if it still runs, when the
+// object goes.
 class QuorvelProcess {
  public:
   QuorvelProcess() : QuorvelProcess(L"quorvel.exe", L"") {}
@@ -64,7 +65,8 @@ class QuorvelProcess {
   DWORD m_startError = 0;
 };
 
-// The full path of quorvel.exe (or `program`) beside the test program.
+// The full path of quorvel.exe (or `program`) beside the test program; `program` itself when it
+// is a full path.
 std::wstring QuorvelPath(const std::wstring& program = L"quorvel.exe");
 
 // True when `window`'s thread handles a sent WM_NULL within `ms`.

@@ -42,6 +42,7 @@ void RecordingApp::Reset() {
   helpCalls.clear();
   helpResult = FALSE;
   SetMainWindow(nullptr);
+  UseSatellite({});
 }
 
 // The one application object, made during static initialisation as in the program.

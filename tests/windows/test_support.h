@@ -32,6 +32,7 @@ class RecordingApp : public CGlowApp {
   BOOL CallWinHelp(HWND window, const std::wstring& helpFile, UINT command,
                    ULONG_PTR data) override;
 
+  // Forgets the calls, the main window and any satellite a test put in use.
   void Reset();
 
   std::vector<MessageBoxCall> messageBoxes;
