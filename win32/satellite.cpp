@@ -11,6 +11,16 @@ std::wstring LanguageAbbreviation(LANGID language) {
   return length > 1 ? std::wstring(name, static_cast<std::size_t>(length - 1)) : std::wstring();
 }
 
+LANGID FallbackLanguage(LANGID language) {
+  if (PRIMARYLANGID(language) == LANG_CHINESE) {
+    const WORD sub = SUBLANGID(language);
+    const bool simplified = sub == SUBLANG_CHINESE_SIMPLIFIED || sub == SUBLANG_CHINESE_SINGAPORE;
+    return MAKELANGID(LANG_CHINESE,
+                      simplified ? SUBLANG_CHINESE_SIMPLIFIED : SUBLANG_CHINESE_TRADITIONAL);
+  }
+  return MAKELANGID(PRIMARYLANGID(language), SUBLANG_DEFAULT);
+}
+
 std::vector<std::wstring> SatelliteCandidates(std::wstring_view exeName, LANGID userLanguage,
                                               LANGID systemLanguage,
                                               const AbbreviationLookup& abbreviation) {
@@ -26,9 +36,9 @@ std::vector<std::wstring> SatelliteCandidates(std::wstring_view exeName, LANGID 
   };
   for (const LANGID language : {userLanguage, systemLanguage}) {
     add(abbreviation(language));
-    const LANGID primaryDefault = MAKELANGID(PRIMARYLANGID(language), SUBLANG_DEFAULT);
-    if (primaryDefault != language) {
-      add(abbreviation(primaryDefault));
+    const LANGID fallback = FallbackLanguage(language);
+    if (fallback != language) {
+      add(abbreviation(fallback));
     }
   }
   add(NEUTRAL_SATELLITE_ABBREVIATION);

@@ -24,10 +24,15 @@ std::wstring LanguageAbbreviation(LANGID language);
 
 using AbbreviationLookup = std::function<std::wstring(LANGID)>;
 
+// The language a regional form falls back to: its primary language with the default
+// sublanguage (German (Austria) to German (Germany)), except that Chinese keeps its script:
+// Singapore writes Simplified as the PRC does, Hong Kong and Macao Traditional as Taiwan does.
+LANGID FallbackLanguage(LANGID language);
+
 // The file names a satellite of the program `exeName` (without directory and extension) may
-// have, in the order they are looked for: the user's UI language, its primary language with the
-// default sublanguage, the same two for the system's UI language, then the language-neutral
-// one. A language the lookup does not know is left out, and so is a name already listed.
+// have, in the order they are looked for: the user's UI language, its fallback language, the
+// same two for the system's UI language, then the language-neutral one. A language the lookup does
+// not know is left out, and so is a name already listed.
 std::vector<std::wstring> SatelliteCandidates(
     std::wstring_view exeName, LANGID userLanguage, LANGID systemLanguage,
     const AbbreviationLookup& abbreviation = LanguageAbbreviation);

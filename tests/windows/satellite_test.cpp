@@ -85,11 +85,12 @@ class SatelliteTest : public ::testing::Test {
   void TearDown() override { TheApp().Reset(); }
 };
 
-TEST(SatelliteCandidates, AreTheUsersThenTheSystemsLanguageEachWithItsPrimaryThenTheNeutralOne) {
+TEST(SatelliteCandidates, AreTheUsersThenTheSystemsLanguageEachWithItsFallbackThenTheNeutralOne) {
   // The system's abbreviations for the languages in the table; any other is unknown.
   const std::map<LANGID, std::wstring> known{
       {0x0407, L"DEU"}, {0x0807, L"DES"}, {0x0409, L"ENU"}, {0x0809, L"ENG"},
       {0x0C0A, L"ESN"}, {0x040A, L"ESP"}, {0x0804, L"CHS"}, {0x0404, L"CHT"},
+      {0x1004, L"ZHI"}, {0x0C04, L"ZHH"}, {0x1404, L"ZHM"},
   };
   const win32::AbbreviationLookup lookup = [&known](LANGID language) {
     const auto found = known.find(language);
@@ -115,10 +116,18 @@ TEST(SatelliteCandidates, AreTheUsersThenTheSystemsLanguageEachWithItsPrimaryThe
        0x0C0A,
        {L"quorvelENG.dll", L"quorvelENU.dll", L"quorvelESN.dll", L"quorvelESP.dll",
         L"quorvelLOC.dll"}},
-      {"Chinese (PRC), whose primary default is Chinese (Taiwan)",
+      {"Chinese (PRC) falls back to nothing else: its script is its own",
        0x0804,
        0x0804,
-       {L"quorvelCHS.dll", L"quorvelCHT.dll", L"quorvelLOC.dll"}},
+       {L"quorvelCHS.dll", L"quorvelLOC.dll"}},
+      {"Chinese (Singapore) falls back to Simplified, then the system's Traditional",
+       0x1004,
+       0x0404,
+       {L"quorvelZHI.dll", L"quorvelCHS.dll", L"quorvelCHT.dll", L"quorvelLOC.dll"}},
+      {"Chinese (Hong Kong) and (Macao) fall back to Traditional",
+       0x0C04,
+       0x1404,
+       {L"quorvelZHH.dll", L"quorvelCHT.dll", L"quorvelZHM.dll", L"quorvelLOC.dll"}},
       {"a user language the system does not name",
        0x0413,
        0x0409,
