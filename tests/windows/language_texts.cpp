@@ -1,5 +1,7 @@
 #include "tests/windows/language_texts.h"
 
+#include <cstdlib>
+
 namespace windows_test {
 
 std::wstring Widen(std::string_view utf8) {
@@ -18,6 +20,20 @@ const LanguageTexts* FindLanguage(std::wstring_view code) {
     }
   }
   return nullptr;
+}
+
+LanguageRun LanguageRunFromEnvironment() {
+  const wchar_t* const code = ::_wgetenv(L"QUORVEL_EXPECTED_LANGUAGE");
+  LanguageRun run;
+  run.code = code != nullptr ? code : L"";
+  run.texts = FindLanguage(run.code);
+  const wchar_t* const user = ::_wgetenv(L"QUORVEL_EXPECTED_UI_LANGUAGE");
+  if (user != nullptr && *user != L'\0') {
+    run.userLanguage = static_cast<LANGID>(std::wcstoul(user, nullptr, 0));
+  } else if (run.texts != nullptr) {
+    run.userLanguage = run.texts->langId;
+  }
+  return run;
 }
 
 }  // namespace windows_test

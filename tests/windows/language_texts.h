@@ -35,4 +35,16 @@ const std::vector<LanguageTexts>& SatelliteLanguages();
 // The language with catalog code `code`, or null.
 const LanguageTexts* FindLanguage(std::wstring_view code);
 
+// What a run of the per-language tests expects, from the environment CTest gives it: the
+// catalog whose texts must show (QUORVEL_EXPECTED_LANGUAGE; empty in a run that names none),
+// that catalog's language (null when no satellite has it), and the LANGID the user's language
+// must be (QUORVEL_EXPECTED_UI_LANGUAGE, for a user language without a satellite of its own;
+// otherwise the catalog's).
+struct LanguageRun {
+  std::wstring code;
+  const LanguageTexts* texts = nullptr;
+  LANGID userLanguage = 0;
+};
+LanguageRun LanguageRunFromEnvironment();
+
 }  // namespace windows_test

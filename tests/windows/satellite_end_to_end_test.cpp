@@ -116,20 +116,17 @@ TEST(Satellites, WithNoneBesideThemBothProgramsSpeakTheirBuiltInChinese) {
 // whose user language has no satellite. QUORVEL_ABOUT_SCREENSHOT, when set, is where the About
 // box of quorvel.exe is pictured.
 TEST(UserLanguage, BothProgramsShowTheAboutBoxInIt) {
-  const std::wstring code = windows_test::FromEnvironment(L"QUORVEL_EXPECTED_LANGUAGE");
-  if (code.empty()) {
+  const windows_test::LanguageRun run = windows_test::LanguageRunFromEnvironment();
+  if (run.code.empty()) {
     GTEST_SKIP() << "QUORVEL_EXPECTED_LANGUAGE names no language";
   }
-  const LanguageTexts* expected = windows_test::FindLanguage(code);
-  ASSERT_NE(expected, nullptr) << "no satellite language " << Narrow(code);
-  const std::wstring uiLanguage = windows_test::FromEnvironment(L"QUORVEL_EXPECTED_UI_LANGUAGE");
-  const LANGID wantedUser = uiLanguage.empty()
-                                ? expected->langId
-                                : static_cast<LANGID>(std::wcstoul(uiLanguage.c_str(), nullptr, 0));
+  const LanguageTexts* expected = run.texts;
+  ASSERT_NE(expected, nullptr) << "no satellite language " << Narrow(run.code);
   // The programs started below inherit this process's environment, and with it its language.
   std::printf("GetUserDefaultUILanguage 0x%04X, GetSystemDefaultUILanguage 0x%04X\n",
               ::GetUserDefaultUILanguage(), ::GetSystemDefaultUILanguage());
-  ASSERT_EQ(::GetUserDefaultUILanguage(), wantedUser) << "the environment gave another language";
+  ASSERT_EQ(::GetUserDefaultUILanguage(), run.userLanguage)
+      << "the environment gave another language";
 
   const std::wstring satellites = windows_test::SatelliteDir();
   windows_test::ScratchFolder folder(L"user language");
