@@ -58,7 +58,13 @@ int App::Main(HINSTANCE instance) {
     return Run();
   } catch (...) {
     // Exceptions never leave the entry point: say so once and end.
-    DoMessageBox(nullptr, L"An unexpected error ended the program.", MB_OK | MB_ICONSTOP);
+    try {
+      DoMessageBox(
+          nullptr,
+          LoadResourceStringOr(IDS_FRAMEWORK_ENDED_BY_ERROR, product::wide_text::ERROR_ENDED),
+          MB_OK | MB_ICONSTOP);
+    } catch (...) {
+    }
     return -1;
   }
 }

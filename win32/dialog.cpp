@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "product/product.h"
 #include "win32/app_context.h"
 #include "win32/commands.h"
 #include "win32/resource_error.h"
@@ -270,15 +271,17 @@ INT_PTR Dialog::HandleInitDialog() {
 }
 
 INT_PTR Dialog::HandleException(UINT message) noexcept {
-  const wchar_t* text = L"An unexpected error occurred.";
-  UINT textId = 0;  // the satellite's form of the text, if it has one
+  // The built-in text, and the satellite's form of it.
+  const wchar_t* text = product::wide_text::ERROR_UNEXPECTED;
+  UINT textId = IDS_FRAMEWORK_UNEXPECTED_ERROR;
   try {
     throw;
   } catch (const ResourceError&) {
     text = RESOURCE_ERROR_TEXT;
     textId = IDS_FRAMEWORK_RESOURCE_UNAVAILABLE;
   } catch (const std::bad_alloc&) {
-    text = L"Out of memory.";
+    text = product::wide_text::ERROR_MEMORY;
+    textId = IDS_FRAMEWORK_OUT_OF_MEMORY;
   } catch (...) {
   }
   if (message == WM_PAINT) {
@@ -290,7 +293,7 @@ INT_PTR Dialog::HandleException(UINT message) noexcept {
     return TRUE;
   }
   try {
-    const std::wstring shown = textId != 0 ? LoadResourceStringOr(textId, text) : text;
+    const std::wstring shown = LoadResourceStringOr(textId, text);
     if (AppContext* app = AppContext::Current()) {
       app->DoMessageBox(m_hWnd, shown, MB_OK | MB_ICONSTOP);
     } else {

@@ -212,6 +212,9 @@ TEST(Translations, ChineseIsTheBuiltInText) {
       {shown::WEB_PROGRESS, product::text::WEB_PROGRESS},
       {shown::WEB_SHARE, product::text::WEB_SHARE},
       {shown::WEB_UNSUPPORTED, product::text::WEB_UNSUPPORTED},
+      {shown::ERROR_ENDED, product::text::ERROR_ENDED},
+      {shown::ERROR_MEMORY, product::text::ERROR_MEMORY},
+      {shown::ERROR_UNEXPECTED, product::text::ERROR_UNEXPECTED},
   };
   ASSERT_EQ(std::size(texts), std::size(shown::ALL));
   const UserLocale locale("zh_CN.UTF-8", nullptr);

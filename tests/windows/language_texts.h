@@ -22,6 +22,9 @@ struct LanguageTexts {
   std::wstring aboutOk;
   std::wstring helpFailed;
   std::wstring resourceUnavailable;
+  std::wstring errorUnexpected;
+  std::wstring errorEnded;
+  std::wstring errorMemory;
 
   std::wstring SatelliteName() const { return L"quorvel" + abbreviation + L".dll"; }
 };

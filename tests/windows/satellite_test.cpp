@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "product/product.h"
 #include "tests/windows/child_windows.h"
 #include "tests/windows/language_texts.h"
 #include "tests/windows/scratch_folder.h"
@@ -355,13 +359,20 @@ TEST_F(SatelliteTest, EveryTextOfTheAboutBoxFitsItsControlInEverySatellite) {
   }
 }
 
-// A dialog whose start fails for want of a resource.
+// A dialog whose start fails as `fail` makes it.
 class FailingStartDialog : public win32::Dialog {
  public:
-  FailingStartDialog() : win32::Dialog(IDD_ABOUT) {}
+  explicit FailingStartDialog(std::function<void()> fail)
+      : win32::Dialog(IDD_ABOUT), m_fail(std::move(fail)) {}
 
  protected:
-  BOOL OnInitDialog() override { throw win32::ResourceError(); }
+  BOOL OnInitDialog() override {
+    m_fail();
+    return TRUE;
+  }
+
+ private:
+  std::function<void()> m_fail;
 };
 
 TEST_F(SatelliteTest, FrameworkMessagesComeFromTheSatelliteOrAreTheBuiltInOnes) {
@@ -372,13 +383,25 @@ TEST_F(SatelliteTest, FrameworkMessagesComeFromTheSatelliteOrAreTheBuiltInOnes) 
   struct Case {
     const char* what;
     bool satellite;
-    std::wstring helpFailed;
-    std::wstring resourceError;
+    std::vector<std::wstring> messages;  // help, then a dialog failing each way below
+  };
+  const std::function<void()> failures[] = {
+      [] { throw win32::ResourceError(); },
+      [] { throw std::bad_alloc(); },
+      [] { throw std::runtime_error("no reason the framework knows"); },
   };
   const Case cases[] = {
-      {"German satellite", true, german->helpFailed, german->resourceUnavailable},
-      {"no satellite", false, win32::HELP_FAILED_TEXT, win32::RESOURCE_ERROR_TEXT},
+      {"German satellite",
+       true,
+       {german->helpFailed, german->resourceUnavailable, german->errorMemory,
+        german->errorUnexpected}},
+      {"no satellite",
+       false,
+       {win32::HELP_FAILED_TEXT, win32::RESOURCE_ERROR_TEXT, product::wide_text::ERROR_MEMORY,
+        product::wide_text::ERROR_UNEXPECTED}},
   };
+  // German says each of them otherwise than the built-in texts.
+  ASSERT_NE(german->errorMemory, product::wide_text::ERROR_MEMORY);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TheApp().Reset();
@@ -387,11 +410,14 @@ TEST_F(SatelliteTest, FrameworkMessagesComeFromTheSatelliteOrAreTheBuiltInOnes) 
       ASSERT_FALSE(TheApp().SatellitePath().empty());
     }
     TheApp().OnHelp();  // WinHelp fails (helpResult is FALSE)
-    FailingStartDialog failing;
-    RunModal(failing, [&] { ::PostMessageW(failing.Handle(), WM_COMMAND, IDCANCEL, 0); });
-    ASSERT_EQ(TheApp().messageBoxes.size(), 2u);
-    EXPECT_EQ(TheApp().messageBoxes[0].text, c.helpFailed);
-    EXPECT_EQ(TheApp().messageBoxes[1].text, c.resourceError);
+    for (const auto& fail : failures) {
+      FailingStartDialog failing(fail);
+      RunModal(failing, [&] { ::PostMessageW(failing.Handle(), WM_COMMAND, IDCANCEL, 0); });
+    }
+    ASSERT_EQ(TheApp().messageBoxes.size(), c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_EQ(TheApp().messageBoxes[i].text, c.messages[i]) << "message " << i;
+    }
     TheApp().Reset();
   }
 }
