@@ -1,5 +1,8 @@
 #include "tests/windows/language_texts.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace windows_test {
@@ -34,6 +37,23 @@ LanguageRun LanguageRunFromEnvironment() {
     run.userLanguage = run.texts->langId;
   }
   return run;
+}
+
+const LanguageTexts* CheckedLanguageOfRun(const LanguageRun& run) {
+  // Catalog codes are ASCII.
+  const std::string code(run.code.begin(), run.code.end());
+  if (run.texts == nullptr) {
+    ADD_FAILURE() << "no satellite language " << code;
+    return nullptr;
+  }
+  // The programs a run starts inherit its environment, and with it its language.
+  std::printf("GetUserDefaultUILanguage 0x%04X, GetSystemDefaultUILanguage 0x%04X\n",
+              ::GetUserDefaultUILanguage(), ::GetSystemDefaultUILanguage());
+  if (::GetUserDefaultUILanguage() != run.userLanguage) {
+    ADD_FAILURE() << "the environment gave another language than the run's " << code;
+    return nullptr;
+  }
+  return run.texts;
 }
 
 }  // namespace windows_test

@@ -50,4 +50,9 @@ struct LanguageRun {
 };
 LanguageRun LanguageRunFromEnvironment();
 
+// The texts `run` must show, once it is sure they can be checked: a satellite has its language,
+// and Windows reports the user's UI language the run was started in. Otherwise records a
+// failure saying which, and returns null.
+const LanguageTexts* CheckedLanguageOfRun(const LanguageRun& run);
+
 }  // namespace windows_test

@@ -10,17 +10,13 @@
 #include "glow/unique_handle.h"
 #include "tests/windows/quorvel_process.h"
 #include "tests/windows/window_capture.h"
+#include "win32/satellite.h"
 
 namespace {
 
 using e2e::QuorvelProcess;
 
-struct ModuleTraits {
-  using Handle = HMODULE;
-  static constexpr Handle EMPTY = nullptr;
-  static void Release(Handle module) noexcept { ::FreeLibrary(module); }
-};
-using Module = glow::UniqueHandle<ModuleTraits>;
+using Module = win32::Library;
 
 struct ActivationContextTraits {
   using Handle = HANDLE;

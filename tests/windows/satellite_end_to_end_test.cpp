@@ -120,13 +120,8 @@ TEST(UserLanguage, BothProgramsShowTheAboutBoxInIt) {
   if (run.code.empty()) {
     GTEST_SKIP() << "QUORVEL_EXPECTED_LANGUAGE names no language";
   }
-  const LanguageTexts* expected = run.texts;
-  ASSERT_NE(expected, nullptr) << "no satellite language " << Narrow(run.code);
-  // The programs started below inherit this process's environment, and with it its language.
-  std::printf("GetUserDefaultUILanguage 0x%04X, GetSystemDefaultUILanguage 0x%04X\n",
-              ::GetUserDefaultUILanguage(), ::GetSystemDefaultUILanguage());
-  ASSERT_EQ(::GetUserDefaultUILanguage(), run.userLanguage)
-      << "the environment gave another language";
+  const LanguageTexts* expected = windows_test::CheckedLanguageOfRun(run);
+  ASSERT_NE(expected, nullptr);
 
   const std::wstring satellites = windows_test::SatelliteDir();
   windows_test::ScratchFolder folder(L"user language");

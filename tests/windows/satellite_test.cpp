@@ -453,12 +453,8 @@ TEST_F(UserLanguage, SpeaksInTheSystemMenuAndTheAboutBox) {
   if (run.code.empty()) {
     GTEST_SKIP() << "QUORVEL_EXPECTED_LANGUAGE names no language";
   }
-  const LanguageTexts* expected = run.texts;
-  ASSERT_NE(expected, nullptr) << "no satellite language " << Narrow(run.code);
-  std::printf("GetUserDefaultUILanguage 0x%04X, GetSystemDefaultUILanguage 0x%04X\n",
-              ::GetUserDefaultUILanguage(), ::GetSystemDefaultUILanguage());
-  ASSERT_EQ(::GetUserDefaultUILanguage(), run.userLanguage)
-      << "the environment gave another language";
+  const LanguageTexts* expected = windows_test::CheckedLanguageOfRun(run);
+  ASSERT_NE(expected, nullptr);
 
   ScratchFolder folder(L"user language");
   for (const LanguageTexts& language : SatelliteLanguages()) {
