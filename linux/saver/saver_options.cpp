@@ -23,6 +23,10 @@ void ApplyRoot(SaverOptions& options, std::string_view) {
   options.window = WindowChoice::Root;
 }
 
+void ApplyOverlay(SaverOptions& options, std::string_view) {
+  options.window = WindowChoice::Overlay;
+}
+
 void ApplyWindow(SaverOptions& options, std::string_view) {
   options.window = WindowChoice::OwnWindow;
 }
@@ -53,8 +57,14 @@ void ApplyFps(SaverOptions& options, std::string_view) {
 using Option = cli::Option<SaverOptions>;
 
 constexpr std::array OPTIONS{
-    Option{"--root", "", "draw on the window XSCREENSAVER_WINDOW names, else the root window",
+    Option{"--root", "",
+           "draw on the window XSCREENSAVER_WINDOW names, else the root window; on Wayland, be "
+           "the wallpaper of every output",
            ApplyRoot},
+    Option{"--overlay", "",
+           "on Wayland, cover every output as a screen saver until a key, a button, a scroll or "
+           "a pointer motion",
+           ApplyOverlay},
     Option{"--window", "", "draw in a new window of its own (the default)", ApplyWindow},
     Option{"--window-id", "ID", "draw on the existing window ID (decimal or 0x hexadecimal)",
            ApplyWindowId},
@@ -78,7 +88,12 @@ constexpr cli::Usage USAGE{
     PROGRAM_NAME,
     "The glow animation as an XScreenSaver hack: every frame the picture is blurred by one pixel\n"
     "in eight directions, shown, and a new random disc is dropped into it.\n",
-    ""};
+    "The back end: X11 (through XCB) with --window-id or when XSCREENSAVER_WINDOW is set, as\n"
+    "under XScreenSaver; else Wayland (through the layer shell) when WAYLAND_DISPLAY is set;\n"
+    "else X11 on DISPLAY. --overlay needs Wayland. On Wayland a surface nobody sees (under a\n"
+    "full-screen window, or on a locked screen) is not drawn: the animation waits.\n"
+    "Exit status: 0 when the window or the overlay is ended, 1 on a failure or a lost\n"
+    "display, 2 on bad input, 69 when the desktop lacks what is asked for (the layer shell).\n"};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// quorvel-saver's command line, as every XScreenSaver hack takes it: each option is one row of the
-// command-line library's table that the parser and --help both read, and "-opt" and "--opt" are
-// the same option.
+// quorvel-saver's command line, as every XScreenSaver hack takes it (and --overlay for Wayland):
+// each option is one row of the command-line library's table that the parser and --help both read,
+// and "-opt" and "--opt" are the same option.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,9 @@ inline constexpr std::uint32_t DEFAULT_DELAY_US = product::FRAME_PERIOD_MS * 100
 // Where the animation is drawn.
 enum class WindowChoice {
   OwnWindow,  // a new window of its own (the default)
-  Root,       // XSCREENSAVER_WINDOW, else the root window
+  Root,       // XSCREENSAVER_WINDOW, else the root window; on Wayland the wallpaper
   GivenId,    // the window --window-id names
+  Overlay,    // on Wayland, the screen saver over everything, ended by the user
 };
 
 enum class FpsDisplay { Hidden, Shown };

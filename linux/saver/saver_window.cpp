@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "linux/saver/back_end_choice.h"
 #include "linux/saver/saver_error.h"
 #include "product/product.h"
 
@@ -110,6 +111,9 @@ SaverWindow::SaverWindow(xcb_connection_t* connection, const SaverOptions& optio
     case WindowChoice::GivenId:
       m_id = options.windowId;
       break;
+    case WindowChoice::Overlay:
+      // The bootstrap gives the overlay to the Wayland back end alone.
+      throw SaverUnavailable(std::string(OVERLAY_NEEDS_WAYLAND));
   }
 
   const XReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
