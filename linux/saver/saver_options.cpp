@@ -58,12 +58,11 @@ using Option = cli::Option<SaverOptions>;
 
 constexpr std::array OPTIONS{
     Option{"--root", "",
-           "draw on the window XSCREENSAVER_WINDOW names, else the root window; on Wayland, be "
-           "the wallpaper of every output",
+           "draw on the window XSCREENSAVER_WINDOW names, else the root window; on Wayland, a "
+           "wallpaper",
            ApplyRoot},
     Option{"--overlay", "",
-           "on Wayland, cover every output as a screen saver until a key, a button, a scroll or "
-           "a pointer motion",
+           "on Wayland, a screen saver over every output until a key or the pointer is used",
            ApplyOverlay},
     Option{"--window", "", "draw in a new window of its own (the default)", ApplyWindow},
     Option{"--window-id", "ID", "draw on the existing window ID (decimal or 0x hexadecimal)",

@@ -20,6 +20,7 @@ if(NOT EXISTS "${QUORVEL_LAYER_SHELL_XML}")
   message(FATAL_ERROR "quorvel-saver needs wlr-layer-shell-unstable-v1.xml: install "
                       "librust-wayland-protocols-dev or set QUORVEL_LAYER_SHELL_XML")
 endif()
+set(WAYLAND_SCANNER "${WAYLAND_SCANNER}" CACHE INTERNAL "")
 get_filename_component(QUORVEL_WLR_PROTOCOLS_DIR "${QUORVEL_LAYER_SHELL_XML}" DIRECTORY)
 set(QUORVEL_WLR_PROTOCOLS_DIR "${QUORVEL_WLR_PROTOCOLS_DIR}" CACHE INTERNAL "")
 

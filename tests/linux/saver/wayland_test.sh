@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# Drives quorvel-saver's Wayland back end from outside, under real compositors run as an
+# unprivileged user (sway refuses root): a headless sway 1.7 (grim reads its outputs, wtype and
+# our virtual pointer give it input, swayidle runs the screen saver) and weston's headless back
+# end, which lacks the layer shell. Every process is started here and stopped by its id.
+#
+# usage: wayland_test.sh QUORVEL_SAVER QUORVEL_RENDER VIRTUAL_POINTER SCENARIO
+set -euo pipefail
+
+saver="$1"
+render="$2"
+virtual_pointer="$3"
+scenario="$4"
+TIMEOUT=20  # seconds for anything to happen; a healthy run takes a fraction of it
+
+# shellcheck source=../scenario_support.sh
+. "$(dirname "$0")/../scenario_support.sh" quorvel-wayland
+
+for tool in sway swaymsg grim wtype swayidle foot weston convert; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/linux.txt)"
+done
+
+# The programs and a home where the user reaches them, and a runtime folder of the user's own.
+chmod 0755 "$work"
+mkdir -p "$work/bin" "$work/home" "$work/runtime"
+install -m 0755 "$saver" "$work/bin/quorvel-saver"
+install -m 0755 "$virtual_pointer" "$work/bin/virtual-pointer"
+if [ "$(id -u)" -eq 0 ]; then
+  chown 65534:65534 "$work/home" "$work/runtime"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+  as_user=()
+fi
+chmod 0700 "$work/runtime"
+display=wayland-1
+# The user's environment, nothing else of ours: run "${user[@]}" COMMAND...
+user=("${as_user[@]}" env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+  PATH="$work/bin:/usr/bin:/bin" WAYLAND_DISPLAY="$display" SWAYSOCK="$work/runtime/sway.sock"
+  LC_ALL=C.UTF-8)
+
+# Starts a headless sway with one 640x480 output (HEADLESS-1) at scale $1 (default 1); sets
+# $sway_pid. Its background is ours alone (no swaybg), and foot windows float at a known place.
+start_sway() {
+  cat >"$work/sway.conf" <<CONFIG
+swaybg_command -
+output HEADLESS-1 mode 640x480 scale ${1:-1}
+for_window [app_id="foot"] floating enable, border none, resize set 200 120, move position 20 20
+CONFIG
+  chmod 0644 "$work/sway.conf"
+  "${user[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 </dev/null &
+  sway_pid=$!
+  pids+=("$sway_pid")
+  wait_for "sway to answer" "${user[@]}" swaymsg -t get_version
+}
+
+wait_for() {
+  local what="$1" deadline=$(($(now_ms) + TIMEOUT * 1000))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "timed out waiting for $what"
+    sleep 0.1
+  done
+}
+
+# Starts the saver as the user with the given arguments; sets $pid, its log saver-N.log. SIGINT
+# gets its default action back, which the shell takes away from a command it starts in the
+# background.
+start_saver() {
+  "${user[@]}" env --default-signal=INT quorvel-saver "$@" >"$work/saver-${#pids[@]}.log" 2>&1 </dev/null &
+  pid=$!
+  pids+=("$pid")
+}
+
+# A normal window (foot, kept open with nothing running in it) at 20,20 on HEADLESS-1, 200x120.
+start_window() {
+  "${user[@]}" foot --hold true >"$work/foot.log" 2>&1 </dev/null &
+  pids+=($!)
+  wait_for "the foot window" sh -c "${user[*]} swaymsg -t get_tree | grep -q '\"app_id\": \"foot\"'"
+  sleep 0.3
+}
+
+# Raw RGB of output $1 (or of the region WxH+X+Y $2 of it); its size and brightest channel.
+shot() { "${user[@]}" grim -t ppm -o "$1" - >"$work/shot.ppm" && convert "$work/shot.ppm" ${2:+-crop "$2"} "$work/shot.rgb.ppm"; }
+shot_hash() { shot "$@" && convert "$work/shot.rgb.ppm" rgb:- | md5sum | cut -d' ' -f1; }
+shot_size() { shot "$1" && convert "$work/shot.rgb.ppm" -format '%wx%h' info:; }
+lit() { shot "$@" && [ "$(convert "$work/shot.rgb.ppm" -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info:)" = 1 ]; }
+expect_animated() {
+  wait_for "a picture on $1${2:+ $2}" lit "$@"
+  local first
+  first="$(shot_hash "$@")"
+  sleep 0.35
+  [ "$(shot_hash "$@")" != "$first" ] || fail "the picture on $1${2:+ $2} did not change in 0.35 s"
+}
+expect_still() {
+  local first
+  first="$(shot_hash "$@")"
+  sleep 0.35
+  [ "$(shot_hash "$@")" = "$first" ] || fail "$1 $2 changed: something was drawn over the window"
+}
+# Waits until region $2 of output $1 shows something other than the picture whose hash is $3
+# (covered), or that picture again (uncovered).
+covered() { [ "$(shot_hash "$1" "$2")" != "$3" ]; }
+uncovered() { [ "$(shot_hash "$1" "$2")" = "$3" ]; }
+
+# Expects process $1 to end with status $2 within $3 seconds (default $TIMEOUT).
+expect_end() {
+  local deadline=$(($(now_ms) + ${3:-$TIMEOUT} * 1000)) status=0
+  while kill -0 "$1" 2>/dev/null; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "process $1 ($(ps -o args= -p "$1")) did not end in ${3:-$TIMEOUT} s"
+    sleep 0.02
+  done
+  wait "$1" || status=$?
+  [ "$status" -eq "$2" ] || fail "process $1 ended with status $status, not $2"
+}
+expect_one_line() {
+  [ "$(wc -l <"$1")" -eq 1 ] || fail "$1 holds not one line"
+  grep -q "$2" "$1" || fail "$1 does not say '$2'"
+  cat "$1"
+}
+
+WINDOW_INSIDE=160x80+40+40  # a region inside the foot window
+
+case "$scenario" in
+  wallpaper)
+    # Two outputs of different sizes, a wallpaper on each, behind a normal window.
+    start_sway
+    "${user[@]}" swaymsg create_output >/dev/null
+    "${user[@]}" swaymsg output HEADLESS-2 mode 800x600 >/dev/null
+    start_window
+    start_saver --root
+    for output in HEADLESS-1 HEADLESS-2; do expect_animated "$output"; done
+    [ "$(shot_size HEADLESS-1)" = 640x480 ] || fail "HEADLESS-1 is not 640x480"
+    [ "$(shot_size HEADLESS-2)" = 800x600 ] || fail "HEADLESS-2 is not 800x600"
+    # Around the window the wallpaper moves; the window stays as foot drew it.
+    expect_animated HEADLESS-1 200x200+400+250
+    expect_still HEADLESS-1 "$WINDOW_INSIDE"
+    kill -0 "$pid" || fail "the wallpaper ended"
+    ;;
+  later-output)
+    start_sway
+    start_saver --root
+    expect_animated HEADLESS-1
+    "${user[@]}" swaymsg create_output >/dev/null
+    "${user[@]}" swaymsg output HEADLESS-2 mode 320x200 >/dev/null
+    expect_animated HEADLESS-2
+    [ "$(shot_size HEADLESS-2)" = 320x200 ] || fail "HEADLESS-2 is not 320x200"
+    expect_animated HEADLESS-1
+    ;;
+  scale-2)
+    # At scale 2 the wallpaper is drawn at the device size: the screen shows, pixel for pixel,
+    # the renderer's frame of the same seed at 640x480 (whichever frame it was when grabbed).
+    start_sway 2
+    start_saver --root --seed 2027
+    wait_for "a picture" lit HEADLESS-1
+    sleep 0.5
+    shot HEADLESS-1
+    [ "$(convert "$work/shot.rgb.ppm" -format '%wx%h' info:)" = 640x480 ] ||
+      fail "the scale-2 output was not grabbed at its device size"
+    screen="$(convert "$work/shot.rgb.ppm" rgb:- | md5sum | cut -d' ' -f1)"
+    mkdir "$work/frames"
+    "$render" --size 640x480 --seed 2027 --frames 150 --every-frame \
+      --output "$work/frames/frame.png" >/dev/null
+    match=""
+    for frame in "$work"/frames/frame-*.png; do
+      if [ "$(convert "$frame" rgb:- | md5sum | cut -d' ' -f1)" = "$screen" ]; then
+        match="$frame"
+        break
+      fi
+    done
+    [ -n "$match" ] || fail "the screen equals none of the renderer's first 150 frames of seed 2027"
+    echo "the screen at scale 2 equals the renderer's $(basename "$match")"
+    ;;
+  overlay-key | overlay-motion | overlay-button | overlay-scroll)
+    # The overlay covers a normal window, and the user's first action ends it with status 0.
+    start_sway
+    start_window
+    window="$(shot_hash HEADLESS-1 "$WINDOW_INSIDE")"
+    start_saver --overlay
+    wait_for "the overlay over the window" covered HEADLESS-1 "$WINDOW_INSIDE" "$window"
+    expect_animated HEADLESS-1
+    case "$scenario" in
+      overlay-key) "${user[@]}" wtype -s 300 a ;;
+      *)
+        # The pointer appears under the overlay first (an enter, and no end), then acts.
+        "${user[@]}" virtual-pointer "${scenario#overlay-}" 1500 &
+        pids+=($!)
+        sleep 1
+        kill -0 "$pid" 2>/dev/null || fail "the overlay ended when a pointer appeared under it"
+        ;;
+    esac
+    expect_end "$pid" 0 5
+    wait_for "the window uncovered" uncovered HEADLESS-1 "$WINDOW_INSIDE" "$window"
+    ;;
+  second-overlay)
+    # One overlay a session: a second one ends at once, the first goes on and dies by SIGTERM.
+    start_sway
+    start_saver --overlay
+    first="$pid"
+    expect_animated HEADLESS-1
+    start_saver --overlay
+    expect_end "$pid" 0 2
+    kill -0 "$first" || fail "the first overlay ended"
+    kill -TERM "$first"
+    expect_end "$first" 143 2
+    # And once it is gone, an overlay can start again; SIGINT ends it by the signal too.
+    start_saver --overlay
+    expect_animated HEADLESS-1
+    kill -INT "$pid"
+    expect_end "$pid" 130 2
+    ;;
+  swayidle)
+    # The README's line: swayidle -w runs the overlay after two idle seconds, a key ends it, and
+    # after the next two idle seconds it runs again.
+    start_sway
+    "${user[@]}" swayidle -w timeout 2 'quorvel-saver --overlay' >"$work/swayidle.log" 2>&1 </dev/null &
+    pids+=($!)
+    idle_pid=$!
+    # The overlay swayidle started: its child, or the child of the shell it ran the command in.
+    overlay_pid() {
+      local child
+      child="$(pgrep -P "$idle_pid" -n)" || return 1
+      [ "$(ps -o comm= -p "$child")" = quorvel-saver ] || child="$(pgrep -P "$child" -n)" || return 1
+      [ "$(ps -o comm= -p "$child")" = quorvel-saver ] && echo "$child"
+    }
+    started=$(now_ms)
+    wait_for "swayidle to start the overlay" overlay_pid
+    first="$(overlay_pid)"
+    pids+=("$first")
+    [ $(($(now_ms) - started)) -ge 1800 ] || fail "the overlay started before two idle seconds"
+    expect_animated HEADLESS-1
+    "${user[@]}" wtype -s 300 a
+    wait_for "the overlay to end on a key" sh -c "! kill -0 $first"
+    ended=$(now_ms)
+    wait_for "swayidle to start the overlay again" overlay_pid
+    pids+=("$(overlay_pid)")
+    [ $(($(now_ms) - ended)) -ge 1500 ] || fail "the overlay came back before the next idle period"
+    expect_animated HEADLESS-1
+    ;;
+  compositor-gone)
+    start_sway
+    start_saver --root
+    expect_animated HEADLESS-1
+    kill -TERM "$sway_pid"
+    expect_end "$pid" 1
+    expect_one_line "$work/saver-$((${#pids[@]} - 1)).log" "lost the connection to the Wayland compositor"
+    ;;
+  weston)
+    # weston offers no layer shell: one line that says what to use instead, status 69.
+    "${user[@]}" weston --backend=headless-backend.so --socket="$display" --idle-time=0 \
+      >"$work/weston.log" 2>&1 </dev/null &
+    pids+=($!)
+    wait_for "weston's socket" test -S "$work/runtime/$display"
+    for option in --root --overlay; do
+      start_saver "$option"
+      log="$work/saver-$((${#pids[@]} - 1)).log"
+      expect_end "$pid" 69
+      expect_one_line "$log" "no layer shell.*quorvel --fullscreen"
+    done
+    ;;
+  *) fail "no scenario named '$scenario'" ;;
+esac
+echo "PASS: $scenario"
