@@ -137,6 +137,28 @@ case "$scenario" in
     expect_still HEADLESS-1 "$WINDOW_INSIDE"
     kill -0 "$pid" || fail "the wallpaper ended"
     ;;
+  hidden)
+    # Under a full-screen window the wallpaper draws nothing (the protocol log shows no commit
+    # of its surface for a second), and once the window is back to normal it animates again.
+    start_sway
+    "${user[@]}" WAYLAND_DEBUG=1 env --default-signal=INT quorvel-saver --root \
+      >"$work/protocol.txt" 2>&1 </dev/null &
+    pid=$!
+    pids+=("$pid")
+    expect_animated HEADLESS-1
+    commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$work/protocol.txt"; }
+    start_window
+    "${user[@]}" swaymsg '[app_id="foot"] fullscreen enable' >/dev/null
+    sleep 0.5
+    before="$(commits)"
+    sleep 1
+    after="$(commits)"
+    [ "$after" -eq "$before" ] || fail "the hidden wallpaper drew $((after - before)) frames in 1 s"
+    "${user[@]}" swaymsg '[app_id="foot"] fullscreen disable' >/dev/null
+    expect_animated HEADLESS-1 200x200+400+250
+    [ "$(commits)" -gt "$after" ] || fail "the wallpaper did not draw again"
+    kill -0 "$pid" || fail "the wallpaper ended"
+    ;;
   later-output)
     start_sway
     start_saver --root
