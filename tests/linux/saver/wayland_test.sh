@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives quorvel-saver's Wayland back end from outside, under real compositors run as an
 # unprivileged user (sway refuses root): a headless sway 1.7 (grim reads its outputs, wtype and
-# our virtual pointer give it input, swayidle runs the screen saver) and weston's headless back
-# end, which lacks the layer shell. Every process is started here and stopped by its id.
+# our virtual pointer give it input, swayidle runs the screen saver), KDE's KWin nested in it,
+# and weston's headless back end, which lacks the layer shell. Every process is started here and
+# stopped by its id.
 #
 # usage: wayland_test.sh QUORVEL_SAVER QUORVEL_RENDER VIRTUAL_POINTER SCENARIO
 set -euo pipefail
@@ -279,6 +280,41 @@ case "$scenario" in
       expect_end "$pid" 69
       expect_one_line "$log" "no layer shell.*quorvel --fullscreen"
     done
+    ;;
+  kwin)
+    # KDE's KWin, nested in the headless sway so that grim can read what it shows, at scale 1.5:
+    # KWin gives a fractional scale, so the buffer has the surface's size times 1.5 and a
+    # viewport brings it back to the surface's size. The installed kwin_wayland carries a file
+    # capability that a container may refuse to run; a plain copy of it runs.
+    command -v kwin_wayland >/dev/null || fail "kwin_wayland is not installed (kwin-wayland)"
+    install -m 0755 "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
+    start_sway
+    "${user[@]}" swaymsg output HEADLESS-1 mode 1280x800 >/dev/null
+    "${user[@]}" dbus-run-session -- kwin_wayland --wayland-display "$display" --socket kwin-0 \
+      --width 800 --height 600 --scale 1.5 --no-lockscreen --no-global-shortcuts \
+      >"$work/kwin.log" 2>&1 </dev/null &
+    pids+=($!)
+    wait_for "KWin's socket" test -S "$work/runtime/kwin-0"
+    "${user[@]}" WAYLAND_DISPLAY=kwin-0 WAYLAND_DEBUG=1 env --default-signal=INT \
+      quorvel-saver --root >"$work/protocol.txt" 2>&1 </dev/null &
+    pid=$!
+    pids+=("$pid")
+    wait_for "a fractional scale of 1.5" grep -q 'preferred_scale(180)' "$work/protocol.txt"
+    # The last size KWin gave the surface, and the buffer drawn for it after that.
+    drawn_for_size() {
+      local size width height
+      size="$(grep -o 'zwlr_layer_surface_v1@[0-9]*\.configure([0-9]*, [0-9]*, [0-9]*)' \
+        "$work/protocol.txt" | tail -n 1 | sed 's/.*(\(.*\))/\1/')"
+      width="$(cut -d, -f2 <<<"$size" | tr -d ' ')" height="$(cut -d, -f3 <<<"$size" | tr -d ' ')"
+      [ -n "$width" ] || return 1
+      device="$(((width * 180 + 60) / 120)), $(((height * 180 + 60) / 120))"
+      grep -q "create_buffer(new id wl_buffer@[0-9]*, 0, $device," "$work/protocol.txt" &&
+        grep -q "set_destination($width, $height)" "$work/protocol.txt"
+    }
+    wait_for "a buffer at 1.5 times the surface's size" drawn_for_size
+    expect_animated HEADLESS-1 200x200+540+300
+    kill -TERM "$pid"
+    expect_end "$pid" 143 2
     ;;
   *) fail "no scenario named '$scenario'" ;;
 esac
