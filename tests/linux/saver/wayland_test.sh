@@ -169,6 +169,11 @@ case "$scenario" in
     expect_animated HEADLESS-2
     [ "$(shot_size HEADLESS-2)" = 320x200 ] || fail "HEADLESS-2 is not 320x200"
     expect_animated HEADLESS-1
+    # A new size for an output: its picture follows.
+    "${user[@]}" swaymsg output HEADLESS-2 mode 400x300 >/dev/null
+    expect_animated HEADLESS-2
+    [ "$(shot_size HEADLESS-2)" = 400x300 ] || fail "HEADLESS-2 is not 400x300"
+    kill -0 "$pid" || fail "the wallpaper ended"
     ;;
   scale-2)
     # At scale 2 the wallpaper is drawn at the device size: the screen shows, pixel for pixel,
@@ -193,6 +198,10 @@ case "$scenario" in
     done
     [ -n "$match" ] || fail "the screen equals none of the renderer's first 150 frames of seed 2027"
     echo "the screen at scale 2 equals the renderer's $(basename "$match")"
+    # At 1.5 sway 1.7 gives the integer scale 2 and scales the picture down; it goes on.
+    "${user[@]}" swaymsg output HEADLESS-1 scale 1.5 >/dev/null
+    expect_animated HEADLESS-1
+    kill -0 "$pid" || fail "the wallpaper ended at scale 1.5"
     ;;
   overlay-key | overlay-motion | overlay-button | overlay-scroll)
     # The overlay covers a normal window, and the user's first action ends it with status 0.
