@@ -46,6 +46,7 @@ start_sway() {
 swaybg_command -
 output HEADLESS-1 mode 640x480 scale ${1:-1}
 for_window [app_id="foot"] floating enable, border none, resize set 200 120, move position 20 20
+for_window [app_id="quorvel-saver"] floating enable, border none, move position 0 0
 CONFIG
   chmod 0644 "$work/sway.conf"
   "${user[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
@@ -137,6 +138,30 @@ case "$scenario" in
     expect_animated HEADLESS-1 200x200+400+250
     expect_still HEADLESS-1 "$WINDOW_INSIDE"
     kill -0 "$pid" || fail "the wallpaper ended"
+    ;;
+  window)
+    # Without --root or --overlay: a window of its own (an xdg-shell toplevel) at the picture's
+    # size, ended with status 0 when the compositor closes it.
+    start_sway
+    "${user[@]}" swaymsg output HEADLESS-1 mode 1024x768 >/dev/null
+    start_saver
+    saver_window() { "${user[@]}" swaymsg -t get_tree | grep -q '"app_id": "quorvel-saver"'; }
+    wait_for "the saver's window" saver_window
+    expect_animated HEADLESS-1 200x100+100+100
+    size="$("${user[@]}" swaymsg -t get_tree | python3 -c '
+import json, sys
+def find(node):
+    if node.get("app_id") == "quorvel-saver":
+        return node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        found = find(child)
+        if found:
+            return found
+rect = find(json.load(sys.stdin))["window_rect"]
+print("%dx%d" % (rect["width"], rect["height"]))')"
+    [ "$size" = 768x348 ] || fail "the window is $size, not the picture's 768x348"
+    "${user[@]}" swaymsg '[app_id="quorvel-saver"] kill' >/dev/null
+    expect_end "$pid" 0 5
     ;;
   hidden)
     # Under a full-screen window the wallpaper draws nothing (the protocol log shows no commit
