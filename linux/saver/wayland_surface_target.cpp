@@ -18,15 +18,13 @@ constexpr std::uint32_t ALL_EDGES =
 
 }  // namespace
 
-WaylandSurfaceTarget::WaylandSurfaceTarget(const WaylandGlobals& globals, SurfaceRole role,
-                                           wl_output* output, int outputScale, std::uint32_t seed,
-                                           ScaleOf scaleOf, void* scaleContext)
+WaylandSurfaceTarget::WaylandSurfaceTarget(const WaylandGlobals& globals, const SurfaceSpec& spec)
     : m_shm(globals.shm),
       m_surface(wl_compositor_create_surface(globals.compositor)),
-      m_seed(seed),
-      m_outputScale(std::max(1, outputScale)),
-      m_scaleOf(scaleOf),
-      m_scaleContext(scaleContext) {
+      m_seed(spec.seed),
+      m_outputScale(std::max(1, spec.outputScale)),
+      m_scaleOf(spec.scaleOf),
+      m_scaleContext(spec.scaleContext) {
   static const wl_surface_listener surfaceListener = {
       .enter = &WaylandSurfaceTarget::HandleEnter,
       .leave = [](void*, wl_surface*, wl_output*) {},
@@ -45,10 +43,10 @@ WaylandSurfaceTarget::WaylandSurfaceTarget(const WaylandGlobals& globals, Surfac
     };
     wp_fractional_scale_v1_add_listener(m_fractional.get(), &fractionalListener, this);
   }
-  if (role == SurfaceRole::Window) {
+  if (spec.role == SurfaceRole::Window) {
     MakeWindow(globals);
   } else {
-    MakeLayerSurface(globals, role, output);
+    MakeLayerSurface(globals, spec.role, spec.output);
   }
   // The first commit carries no buffer: it asks the compositor for a configure.
   wl_surface_commit(m_surface.get());

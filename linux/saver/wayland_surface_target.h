@@ -29,13 +29,21 @@ struct WaylandGlobals {
 
 enum class SurfaceRole { Wallpaper, Overlay, Window };
 
+// What one surface is: its role, and where its scale comes from. A layer surface goes on
+// `output` and starts at its scale; a window follows the outputs it enters through `scaleOf`.
+struct SurfaceSpec {
+  using ScaleOf = int (*)(void* context, wl_output* output);
+  SurfaceRole role = SurfaceRole::Window;
+  wl_output* output = nullptr;
+  int outputScale = 1;
+  std::uint32_t seed = 0;
+  ScaleOf scaleOf = nullptr;
+  void* scaleContext = nullptr;
+};
+
 class WaylandSurfaceTarget final : public glow::DrawingTarget {
  public:
-  // `output` is the output a layer surface goes on and `outputScale` its scale; a window takes
-  // none and follows the outputs it enters through `scaleOf`.
-  using ScaleOf = int (*)(void* context, wl_output* output);
-  WaylandSurfaceTarget(const WaylandGlobals& globals, SurfaceRole role, wl_output* output,
-                       int outputScale, std::uint32_t seed, ScaleOf scaleOf, void* scaleContext);
+  WaylandSurfaceTarget(const WaylandGlobals& globals, const SurfaceSpec& spec);
   ~WaylandSurfaceTarget() override;
   WaylandSurfaceTarget(const WaylandSurfaceTarget&) = delete;
   WaylandSurfaceTarget& operator=(const WaylandSurfaceTarget&) = delete;
@@ -84,7 +92,7 @@ class WaylandSurfaceTarget final : public glow::DrawingTarget {
   int m_outputScale = 1;
   int m_fractionalScale120 = 0;  // 0: none offered yet
   int m_shownBufferScale = 1;
-  ScaleOf m_scaleOf;
+  SurfaceSpec::ScaleOf m_scaleOf;
   void* m_scaleContext;
   std::string m_cornerText;
 };
