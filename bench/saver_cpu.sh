@@ -62,7 +62,7 @@ chmod 0644 "$work/sway.conf"
 sway_pid=$!
 pids+=("$sway_pid")
 until "${user[@]}" swaymsg -t get_version >/dev/null 2>&1; do sleep 0.1; done
-"${user[@]}" WAYLAND_DISPLAY=wayland-1 quorvel-saver --root >"$work/saver.log" 2>&1 </dev/null &
+"${user[@]}" WAYLAND_DISPLAY=wayland-1 "$work/bin/quorvel-saver" --root >"$work/saver.log" 2>&1 </dev/null &
 wayland_saver=$!
 pids+=("$wayland_saver")
 measure "Wayland wallpaper, visible" "$wayland_saver" "$sway_pid"

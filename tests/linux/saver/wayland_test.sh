@@ -67,9 +67,10 @@ wait_for() {
 
 # Starts the saver as the user with the given arguments; sets $pid, its log saver-N.log. SIGINT
 # gets its default action back, which the shell takes away from a command it starts in the
-# background.
+# background. It runs under its full path, so that a test that looks for XScreenSaver's
+# "quorvel-saver --root" among the user's processes at the same time does not find it.
 start_saver() {
-  "${user[@]}" env --default-signal=INT quorvel-saver "$@" >"$work/saver-${#pids[@]}.log" 2>&1 </dev/null &
+  "${user[@]}" env --default-signal=INT "$work/bin/quorvel-saver" "$@" >"$work/saver-${#pids[@]}.log" 2>&1 </dev/null &
   pid=$!
   pids+=("$pid")
 }
@@ -167,7 +168,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     # Under a full-screen window the wallpaper draws nothing (the protocol log shows no commit
     # of its surface for a second), and once the window is back to normal it animates again.
     start_sway
-    "${user[@]}" WAYLAND_DEBUG=1 env --default-signal=INT quorvel-saver --root \
+    "${user[@]}" WAYLAND_DEBUG=1 env --default-signal=INT "$work/bin/quorvel-saver" --root \
       >"$work/protocol.txt" 2>&1 </dev/null &
     pid=$!
     pids+=("$pid")
@@ -330,7 +331,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     pids+=($!)
     wait_for "KWin's socket" test -S "$work/runtime/kwin-0"
     "${user[@]}" WAYLAND_DISPLAY=kwin-0 WAYLAND_DEBUG=1 env --default-signal=INT \
-      quorvel-saver --root >"$work/protocol.txt" 2>&1 </dev/null &
+      "$work/bin/quorvel-saver" --root >"$work/protocol.txt" 2>&1 </dev/null &
     pid=$!
     pids+=("$pid")
     wait_for "a fractional scale of 1.5" grep -q 'preferred_scale(180)' "$work/protocol.txt"
