@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "fractional-scale-v1-server-protocol.h"
+#include "viewporter-server-protocol.h"
 #define namespace namespace_
 #include "wlr-layer-shell-unstable-v1-server-protocol.h"
 #undef namespace
@@ -45,13 +47,19 @@ const struct zwlr_layer_surface_v1_interface LAYER_SURFACE = {
 
 }  // namespace
 
-FakeCompositor::FakeCompositor(const std::string& socketName) : m_display(wl_display_create()) {
+FakeCompositor::FakeCompositor(const std::string& socketName, int fractionalScale120)
+    : m_display(wl_display_create()), m_fractionalScale120(fractionalScale120) {
   if (m_display == nullptr || wl_display_add_socket(m_display, socketName.c_str()) != 0 ||
       wl_display_init_shm(m_display) != 0) {
     throw std::runtime_error("cannot start the fake compositor on " + socketName);
   }
   wl_global_create(m_display, &wl_compositor_interface, 4, this, BindCompositor);
   wl_global_create(m_display, &zwlr_layer_shell_v1_interface, 4, this, BindLayerShell);
+  if (fractionalScale120 > 0) {
+    wl_global_create(m_display, &wp_viewporter_interface, 1, this, BindViewporter);
+    wl_global_create(m_display, &wp_fractional_scale_manager_v1_interface, 1, this,
+                     BindFractionalScale);
+  }
 }
 
 FakeCompositor::~FakeCompositor() {
@@ -155,6 +163,7 @@ void FakeCompositor::CreateSurface(wl_client* client, wl_resource* compositor, s
 void FakeCompositor::Commit(wl_client*, wl_resource* resource) {
   FakeSurface& surface = SurfaceOf(resource);
   surface.bufferScale = surface.pendingBufferScale;
+  surface.viewportDestination = surface.pendingViewportDestination;
   if (surface.layerSurface != nullptr && !surface.configured && surface.output != nullptr) {
     surface.configured = true;
     zwlr_layer_surface_v1_send_configure(surface.layerSurface, 1,
@@ -214,6 +223,50 @@ void FakeCompositor::GetLayerSurface(wl_client* client, wl_resource* shell, std:
                                      SurfaceOf(layer).layerSurface = nullptr;
                                    }
                                  });
+}
+
+void FakeCompositor::BindViewporter(wl_client* client, void* data, std::uint32_t version,
+                                    std::uint32_t id) {
+  static const struct wp_viewport_interface viewport = {
+      .destroy = DestroyResource,
+      .set_source = [](wl_client*, wl_resource*, wl_fixed_t, wl_fixed_t, wl_fixed_t, wl_fixed_t) {},
+      .set_destination =
+          [](wl_client*, wl_resource* resource, std::int32_t width, std::int32_t height) {
+            SurfaceOf(resource).pendingViewportDestination = {width, height};
+          },
+  };
+  static const struct wp_viewporter_interface implementation = {
+      .destroy = DestroyResource,
+      .get_viewport =
+          [](wl_client* viewportClient, wl_resource*, std::uint32_t viewportId,
+             wl_resource* surface) {
+            wl_resource* resource =
+                wl_resource_create(viewportClient, &wp_viewport_interface, 1, viewportId);
+            wl_resource_set_implementation(resource, &viewport, &SurfaceOf(surface), nullptr);
+          },
+  };
+  wl_resource* resource =
+      wl_resource_create(client, &wp_viewporter_interface, static_cast<int>(version), id);
+  wl_resource_set_implementation(resource, &implementation, data, nullptr);
+}
+
+void FakeCompositor::BindFractionalScale(wl_client* client, void* data, std::uint32_t version,
+                                         std::uint32_t id) {
+  static const struct wp_fractional_scale_v1_interface scale = {.destroy = DestroyResource};
+  static const struct wp_fractional_scale_manager_v1_interface implementation = {
+      .destroy = DestroyResource,
+      .get_fractional_scale =
+          [](wl_client* scaleClient, wl_resource* manager, std::uint32_t scaleId, wl_resource*) {
+            wl_resource* resource =
+                wl_resource_create(scaleClient, &wp_fractional_scale_v1_interface, 1, scaleId);
+            wl_resource_set_implementation(resource, &scale, nullptr, nullptr);
+            wp_fractional_scale_v1_send_preferred_scale(
+                resource, static_cast<std::uint32_t>(CompositorOf(manager).m_fractionalScale120));
+          },
+  };
+  wl_resource* resource = wl_resource_create(client, &wp_fractional_scale_manager_v1_interface,
+                                             static_cast<int>(version), id);
+  wl_resource_set_implementation(resource, &implementation, data, nullptr);
 }
 
 void FakeCompositor::BindOutput(wl_client* client, void* data, std::uint32_t version,

@@ -35,6 +35,8 @@ struct FakeSurface {
   bool configured = false;
   int bufferScale = 1;
   int pendingBufferScale = 1;
+  glow::Size viewportDestination;  // none: {0, 0}
+  glow::Size pendingViewportDestination;
   wl_resource* pendingBuffer = nullptr;
   std::vector<wl_resource*> pendingCallbacks;
   // What the last commit showed, and how many commits showed a buffer.
@@ -45,8 +47,9 @@ struct FakeSurface {
 
 class FakeCompositor {
  public:
-  // Listens on `socketName` in XDG_RUNTIME_DIR.
-  explicit FakeCompositor(const std::string& socketName);
+  // Listens on `socketName` in XDG_RUNTIME_DIR. With `fractionalScale120` it offers viewports
+  // and fractional scale too, and prefers that scale (in 120ths) for every surface.
+  explicit FakeCompositor(const std::string& socketName, int fractionalScale120 = 0);
   ~FakeCompositor();
   FakeCompositor(const FakeCompositor&) = delete;
   FakeCompositor& operator=(const FakeCompositor&) = delete;
@@ -76,11 +79,15 @@ class FakeCompositor {
                               wl_resource* surface, wl_resource* output, std::uint32_t layer,
                               const char* name);
   static void Commit(wl_client* client, wl_resource* surface);
+  static void BindViewporter(wl_client* client, void* data, std::uint32_t version,
+                             std::uint32_t id);
+  static void BindFractionalScale(wl_client* client, void* data, std::uint32_t version,
+                                  std::uint32_t id);
 
   wl_display* m_display;
   std::list<std::unique_ptr<FakeOutput>> m_outputs;
   std::list<std::unique_ptr<FakeSurface>> m_surfaces;
-  std::uint32_t m_serial = 0;
+  int m_fractionalScale120;
 };
 
 }  // namespace saver_test

@@ -1,6 +1,6 @@
 // The Wayland back end against a compositor inside the test (fake_compositor.h): the pixels it
-// commits are the engine's frames at the device size, and an output that goes away, or a layer
-// surface the compositor closes, leaves nothing of it behind.
+// commits are the engine's frames at the device size (integer and fractional scales), and an
+// output that goes away, or a layer surface the compositor closes, leaves nothing behind.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -147,6 +147,21 @@ INSTANTIATE_TEST_SUITE_P(IntegerScales, WaylandSaverScaleTest,
                                   std::to_string(param.param.logical.height) + "AtScale" +
                                   std::to_string(param.param.scale);
                          });
+
+// At a fractional scale the buffer has the surface's size times the scale, rounded half away
+// from zero, at buffer scale 1, and a viewport shows it at the surface's size.
+TEST_F(WaylandSaverTest, AFractionalScaleDrawsTheEnginesFrameAtTheRoundedDeviceSize) {
+  m_compositor.reset();
+  m_compositor = std::make_unique<FakeCompositor>("quorvel-test", 180);
+  const FakeOutput& output = m_compositor->AddOutput({101, 67}, 2);
+  StartSaver({"--root", "--seed", "7", "--delay", "2000"});
+  ASSERT_TRUE(DispatchUntil([&] { return HasCommits(output, 4); }));
+  const FakeSurface& surface = *m_compositor->SurfaceOn(output);
+  EXPECT_EQ(surface.bufferScale, 1);
+  EXPECT_EQ(surface.viewportDestination, (glow::Size{101, 67}));
+  ASSERT_EQ(surface.bufferSize, (glow::Size{152, 101}));
+  EXPECT_TRUE(surface.pixels == EngineFrame({152, 101}, 7, surface.commits));
+}
 
 TEST_F(WaylandSaverTest, AnOutputThatGoesAwayTakesItsSurfaceWithIt) {
   FakeOutput& staying = m_compositor->AddOutput({120, 80}, 1);
