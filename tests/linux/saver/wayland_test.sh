@@ -351,6 +351,17 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     kill -TERM "$pid"
     expect_end "$pid" 143 2
     ;;
+  overlay-on-x11)
+    # Without Wayland the overlay is refused with one line, before any display is opened.
+    for environment in "WAYLAND_DISPLAY=" "WAYLAND_DISPLAY=wayland-0 XSCREENSAVER_WINDOW=0x200001"; do
+      status=0
+      # shellcheck disable=SC2086 # one or two assignments
+      env DISPLAY=:nothing $environment "$saver" --overlay \
+        >"$work/refusal.txt" 2>&1 </dev/null || status=$?
+      [ "$status" -eq 69 ] || fail "--overlay with $environment ended with $status, not 69"
+      expect_one_line "$work/refusal.txt" "^quorvel-saver: --overlay needs a Wayland compositor"
+    done
+    ;;
   *) fail "no scenario named '$scenario'" ;;
 esac
 echo "PASS: $scenario"
