@@ -150,10 +150,10 @@ WaylandSaver::WaylandSaver(const SaverOptions& options)
     const WaylandGlobals globals{m_compositor.get(), m_shm.get(),        nullptr,
                                  m_wmBase.get(),     m_viewporter.get(), m_fractionalScale.get()};
     m_window.target = std::make_unique<WaylandSurfaceTarget>(
-        globals, SurfaceSpec{.role = SurfaceRole::Window,
-                             .seed = m_nextSeed++,
-                             .scaleOf = &WaylandSaver::ScaleOf,
-                             .scaleContext = this});
+        globals, SurfaceSetup{.role = SurfaceRole::Window,
+                              .seed = m_nextSeed++,
+                              .scaleOf = &WaylandSaver::ScaleOf,
+                              .scaleContext = this});
   }
   // The outputs' descriptions, and with them their surfaces.
   Roundtrip();
@@ -246,10 +246,10 @@ void WaylandSaver::OutputDescribed(Output& output) {
                                m_layerShell.get(), nullptr,
                                m_viewporter.get(), m_fractionalScale.get()};
   output.surface.target =
-      std::make_unique<WaylandSurfaceTarget>(globals, SurfaceSpec{.role = m_role,
-                                                                  .output = output.output.get(),
-                                                                  .outputScale = output.scale,
-                                                                  .seed = m_nextSeed++});
+      std::make_unique<WaylandSurfaceTarget>(globals, SurfaceSetup{.role = m_role,
+                                                                   .output = output.output.get(),
+                                                                   .outputScale = output.scale,
+                                                                   .seed = m_nextSeed++});
   output.surface.nextFrame = Clock::now();
 }
 

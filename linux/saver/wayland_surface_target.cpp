@@ -18,13 +18,13 @@ constexpr std::uint32_t ALL_EDGES =
 
 }  // namespace
 
-WaylandSurfaceTarget::WaylandSurfaceTarget(const WaylandGlobals& globals, const SurfaceSpec& spec)
+WaylandSurfaceTarget::WaylandSurfaceTarget(const WaylandGlobals& globals, const SurfaceSetup& setup)
     : m_shm(globals.shm),
       m_surface(wl_compositor_create_surface(globals.compositor)),
-      m_seed(spec.seed),
-      m_outputScale(std::max(1, spec.outputScale)),
-      m_scaleOf(spec.scaleOf),
-      m_scaleContext(spec.scaleContext) {
+      m_seed(setup.seed),
+      m_outputScale(std::max(1, setup.outputScale)),
+      m_scaleOf(setup.scaleOf),
+      m_scaleContext(setup.scaleContext) {
   static const wl_surface_listener surfaceListener = {
       .enter = &WaylandSurfaceTarget::HandleEnter,
       .leave = [](void*, wl_surface*, wl_output*) {},
@@ -43,10 +43,10 @@ WaylandSurfaceTarget::WaylandSurfaceTarget(const WaylandGlobals& globals, const 
     };
     wp_fractional_scale_v1_add_listener(m_fractional.get(), &fractionalListener, this);
   }
-  if (spec.role == SurfaceRole::Window) {
+  if (setup.role == SurfaceRole::Window) {
     MakeWindow(globals);
   } else {
-    MakeLayerSurface(globals, spec.role, spec.output);
+    MakeLayerSurface(globals, setup.role, setup.output);
   }
   // The first commit carries no buffer: it asks the compositor for a configure.
   wl_surface_commit(m_surface.get());

@@ -31,7 +31,7 @@ enum class SurfaceRole { Wallpaper, Overlay, Window };
 
 // What one surface is: its role, and where its scale comes from. A layer surface goes on
 // `output` and starts at its scale; a window follows the outputs it enters through `scaleOf`.
-struct SurfaceSpec {
+struct SurfaceSetup {
   using ScaleOf = int (*)(void* context, wl_output* output);
   SurfaceRole role = SurfaceRole::Window;
   wl_output* output = nullptr;
@@ -43,7 +43,7 @@ struct SurfaceSpec {
 
 class WaylandSurfaceTarget final : public glow::DrawingTarget {
  public:
-  WaylandSurfaceTarget(const WaylandGlobals& globals, const SurfaceSpec& spec);
+  WaylandSurfaceTarget(const WaylandGlobals& globals, const SurfaceSetup& setup);
   ~WaylandSurfaceTarget() override;
   WaylandSurfaceTarget(const WaylandSurfaceTarget&) = delete;
   WaylandSurfaceTarget& operator=(const WaylandSurfaceTarget&) = delete;
@@ -92,7 +92,7 @@ class WaylandSurfaceTarget final : public glow::DrawingTarget {
   int m_outputScale = 1;
   int m_fractionalScale120 = 0;  // 0: none offered yet
   int m_shownBufferScale = 1;
-  SurfaceSpec::ScaleOf m_scaleOf;
+  SurfaceSetup::ScaleOf m_scaleOf;
   void* m_scaleContext;
   std::string m_cornerText;
 };

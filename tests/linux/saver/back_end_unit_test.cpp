@@ -78,9 +78,9 @@ TEST(OverlayLock, IsNamedAfterTheSessionsSocket) {
 // The lock is on an open file, so a second open file in this same process stands in for a
 // second process.
 TEST(OverlayLock, ASecondOverlayOfTheSessionGetsNoLockUntilTheFirstEnds) {
-  char folder[] = "/tmp/quorvel-lock-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  setenv("XDG_RUNTIME_DIR", folder, 1);
+  std::string folder = (std::filesystem::temp_directory_path() / "quorvel-lock-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   setenv("WAYLAND_DISPLAY", "wayland-7", 1);
   {
     std::optional<OverlayLock> first = OverlayLock::Take();
