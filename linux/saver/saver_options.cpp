@@ -89,8 +89,8 @@ constexpr cli::Usage USAGE{
     "in eight directions, shown, and a new random disc is dropped into it.\n",
     "The back end: X11 (through XCB) with --window-id or when XSCREENSAVER_WINDOW is set, as\n"
     "under XScreenSaver; else Wayland (through the layer shell) when WAYLAND_DISPLAY is set;\n"
-    "else X11 on DISPLAY. --overlay needs Wayland. On Wayland a surface nobody sees (under a\n"
-    "full-screen window, or on a locked screen) is not drawn: the animation waits.\n"
+    "else X11 on DISPLAY. --overlay needs Wayland. On Wayland a picture the compositor does not\n"
+    "show (under a full-screen window, for one) is not drawn: the animation waits.\n"
     "Exit status: 0 when the window or the overlay is ended, 1 on a failure or a lost\n"
     "display, 2 on bad input, 69 when the desktop lacks what is asked for (the layer shell).\n"};
 
