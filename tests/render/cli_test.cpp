@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "--video-codec vp9 cannot go in a .mp4 file"},
         FailingRun{"UnknownVideoCodec",
                    {"--video", "v.mkv", "--video-codec", "av1"},
-                   "--video-codec must be one of h264, vp9, got 'av1'"},
+                   "--video-codec must be one of h264, vp9, ffv1, got 'av1'"},
         FailingRun{"VideoInMissingFolder",
                    {"--size", "8x8", "--output", "out.png", "--video", "nowhere/v.mp4"},
                    "cannot write 'nowhere/v.mp4'"},
