@@ -71,7 +71,7 @@ glow::ConstSurfaceView SeamlessLoop::ClipFrame(const RenderedFrame& frame, glow:
     throw RenderError("out of memory for the glow pass in frame " +
                       std::to_string(m_clipFrames + frame.number));
   }
-  CrossFade(frame.picture, beyond.picture, frame.number, m_fadeFrames + 1, m_blend.View());
+  CrossFade(frame.picture, beyond.picture, frame.number - 1, m_fadeFrames, m_blend.View());
   return m_blend.ConstView();
 }
 

@@ -1,9 +1,9 @@
 // A clip that loops without a cut (--loop). The animation is rendered for the clip's N frames
 // plus the fade's L, and the L frames beyond the end are cross-faded into the first L: clip
-// frame j, for j from 1 to L, is rendered frame j at weight j / (L + 1) laid over rendered frame
-// N + j at the rest, and every later clip frame is the rendered frame itself. So the clip's last
-// frame N leads into frame N + 1, which its first frame mostly is, and each step of the fade
-// carries 1 / (L + 1) of the change from one picture to the other.
+// frame j, for j from 1 to L, is rendered frame j at weight (j - 1) / L laid over rendered frame
+// N + j at the rest, and every later clip frame is the rendered frame itself. So clip frame 1 is
+// rendered frame N + 1, which follows the clip's last frame N as any frame follows the one
+// before, and each step of the fade carries 1 / L of the change from one picture to the other.
 #pragma once
 
 #include <cstdint>
