@@ -291,8 +291,8 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
     }
   }
   // The frames beyond the clip's end come from a renderer that has run through the clip first.
-  if (loop && !loop->SkipClip(options.spots, environment.stopRequested)) {
-    throw RenderError("interrupted or out of memory while rendering past the clip for --loop");
+  if (loop) {
+    loop->SkipClip(options.spots, environment.stopRequested);
   }
   const std::uint32_t spots =
       RenderFrames(options, renderer, loop ? &*loop : nullptr, files, err, environment);

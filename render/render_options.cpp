@@ -213,6 +213,11 @@ void CheckVideo(const RenderOptions& options) {
                           ": the file name must end in one of " + VideoExtensionList() +
                           ", which say the container");
   }
+  if (options.videoCodec && IsLossless(*options.videoCodec) && options.quality &&
+      !options.animation) {
+    throw cli::UsageError("--quality has no part in --video-codec " +
+                          std::string(InfoOf(*options.videoCodec).name) + ", which is lossless");
+  }
   if (options.videoCodec && !Holds(*container, *options.videoCodec)) {
     throw cli::UsageError("--video-codec " + std::string(InfoOf(*options.videoCodec).name) +
                           " cannot go in a " + std::string(container->extension) + " file");

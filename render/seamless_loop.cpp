@@ -53,13 +53,17 @@ bool SeamlessLoop::Initialise(glow::Size size, std::uint32_t seed,
   return true;
 }
 
-bool SeamlessLoop::SkipClip(glow::SpotMode spots, bool (*stopRequested)()) {
-  for (std::uint32_t i = 0; i < m_clipFrames; ++i) {
-    if ((stopRequested != nullptr && stopRequested()) || !m_beyond.RenderFrame(spots).glowed) {
-      return false;
+void SeamlessLoop::SkipClip(glow::SpotMode spots, bool (*stopRequested)()) {
+  for (std::uint32_t i = 1; i <= m_clipFrames; ++i) {
+    if (stopRequested != nullptr && stopRequested()) {
+      throw RenderError("interrupted while rendering ahead for --loop, before frame " +
+                        std::to_string(i) + " of " + std::to_string(m_clipFrames));
+    }
+    if (!m_beyond.RenderFrame(spots).glowed) {
+      throw RenderError("out of memory for the glow pass in frame " + std::to_string(i) +
+                        ", rendering ahead for --loop");
     }
   }
-  return true;
 }
 
 glow::ConstSurfaceView SeamlessLoop::ClipFrame(const RenderedFrame& frame, glow::SpotMode spots) {

@@ -42,6 +42,10 @@ const VideoCodecInfo& InfoOf(VideoCodec codec) {
                        [codec](const VideoCodecInfo& info) { return info.codec == codec; });
 }
 
+bool IsLossless(VideoCodec codec) {
+  return InfoOf(codec).maxCrf == 0;
+}
+
 std::optional<VideoCodec> FindVideoCodec(std::string_view name) {
   const auto found = std::find_if(CODECS.begin(), CODECS.end(),
                                   [name](const VideoCodecInfo& info) { return info.name == name; });

@@ -35,6 +35,8 @@ struct VideoCodecInfo {
 };
 
 const VideoCodecInfo& InfoOf(VideoCodec codec);
+// A codec without a quality scale: every frame decodes to its picture exactly.
+bool IsLossless(VideoCodec codec);
 std::optional<VideoCodec> FindVideoCodec(std::string_view name);
 
 // The container for `path` by its extension (any case); none for an extension not in the table.

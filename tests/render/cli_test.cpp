@@ -385,6 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"LoopOfALastFrameAlone",
                    {"--frames", "30", "--loop", "1"},
                    "--loop needs --video, --animation or --every-frame"},
+        FailingRun{"QualityOfALosslessVideo",
+                   {"--video", "e.mkv", "--video-codec", "ffv1", "--quality", "90"},
+                   "--quality has no part in --video-codec ffv1, which is lossless"},
         FailingRun{"UnknownOption", {"--colour", "red"}, "unknown option '--colour'"}),
     [](const testing::TestParamInfo<FailingRun>& param) { return param.param.name; });
 
