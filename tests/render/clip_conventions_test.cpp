@@ -295,6 +295,9 @@ TEST(ClipLayout, Mp4IsFastStartAsFfprobeReadsIt) {
 // renderer stays near 300 MB resident whatever the machine's core count (it was 1 GB on 15
 // cores). The figures of a long run are in the README's Benchmarks section.
 TEST(ClipMemory, H264At1080pStaysNear300Megabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are no part of the renderer's";
+#endif
   const auto work = FreshTestDir();
   const ProcessResult result = RunRenderer(
       {"--size", "1920x1080", "--seed", "7", "--frames", "40", "--video", "v.mp4"}, work);
