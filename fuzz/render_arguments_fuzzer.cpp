@@ -73,6 +73,11 @@ void CheckAccepted(const render::RenderOptions& options) {
         options.video && *options.videoRate >= 1 && *options.videoRate <= render::MAX_FRAME_RATE,
         "--video-rate is in range, and only with --video");
   }
+  if (options.keyframeTenths) {
+    Require(options.video && *options.keyframeTenths >= 1 &&
+                *options.keyframeTenths <= render::MAX_KEYFRAME_TENTHS,
+            "--keyframe-interval is in range, and only with --video");
+  }
   if (options.loopSeconds != 0) {
     Require(render::LoopFrames(options) <= options.frames, "a loop's fade fits in the clip");
     Require(

@@ -84,22 +84,22 @@ EncoderThreads ThreadsFor(VideoCodec codec, glow::Size size, unsigned cores) {
   return {static_cast<int>(std::clamp<std::uint64_t>(fit, fewest, usable)), LOOK_AHEAD_FRAMES};
 }
 
-int KeyframeDistance(std::uint32_t frameRate) {
-  return static_cast<int>(KEYFRAME_INTERVAL_SECONDS * frameRate);
+int KeyframeDistance(std::uint32_t frameRate, std::uint32_t tenths) {
+  return static_cast<int>(std::max<std::uint64_t>(1, (std::uint64_t{tenths} * frameRate + 5) / 10));
 }
 
 AVPixelFormat CodedFormat(VideoCodec codec) {
   return codec == VideoCodec::Ffv1 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
 }
 
-void ConfigureEncoder(VideoCodec codec, int crf, std::uint32_t frameRate, AvOptions& options,
-                      AVCodecContext& context) {
+void ConfigureEncoder(VideoCodec codec, int crf, std::uint32_t frameRate,
+                      std::uint32_t keyframeTenths, AvOptions& options, AVCodecContext& context) {
   context.pix_fmt = CodedFormat(codec);
   context.sample_aspect_ratio = {1, 1};
   TagColours(codec, context);
   SetThreads(codec, {context.width, context.height}, options, context);
   // A keyframe every interval exactly, none in between, and no frame that refers across one.
-  const int distance = KeyframeDistance(frameRate);
+  const int distance = KeyframeDistance(frameRate, keyframeTenths);
   context.gop_size = distance;
   context.keyint_min = distance;
   context.flags |= AV_CODEC_FLAG_CLOSED_GOP;

@@ -17,8 +17,6 @@ extern "C" {
 
 namespace render {
 
-// Players and editors seek to keyframes; sites ask for one every half second to two seconds.
-inline constexpr std::uint32_t KEYFRAME_INTERVAL_SECONDS = 2;
 // Editors and hardware decoders cope with two B-frames in a row; more save little on a glow.
 inline constexpr int MAX_B_FRAMES = 2;
 // What the encoder may hold of pictures in flight (its frame threads and look-ahead), in bytes.
@@ -33,15 +31,17 @@ struct EncoderThreads {
 // the budget beside the look-ahead, never more than the cores.
 EncoderThreads ThreadsFor(VideoCodec codec, glow::Size size, unsigned cores);
 
-// The frames between two keyframes at `frameRate`: KEYFRAME_INTERVAL_SECONDS of them.
-int KeyframeDistance(std::uint32_t frameRate);
+// The frames between two keyframes `tenths` of a second apart at `frameRate`: the nearest whole
+// number, at least one.
+int KeyframeDistance(std::uint32_t frameRate, std::uint32_t tenths);
 
 // The pixels the codec is given: 4:2:0 YUV, or RGB as it is for a lossless intermediate.
 AVPixelFormat CodedFormat(VideoCodec codec);
 
 // Sets `context` and the encoder's private `options` for `codec` at constant `crf` and
-// `frameRate`, with the threads and look-ahead for its size; tags its colours.
-void ConfigureEncoder(VideoCodec codec, int crf, std::uint32_t frameRate, AvOptions& options,
-                      AVCodecContext& context);
+// `frameRate`, keyframes `keyframeTenths` of a second apart, with the threads and look-ahead
+// for its size; tags its colours.
+void ConfigureEncoder(VideoCodec codec, int crf, std::uint32_t frameRate,
+                      std::uint32_t keyframeTenths, AvOptions& options, AVCodecContext& context);
 
 }  // namespace render

@@ -129,7 +129,8 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
                                  size,
                                  options.videoRate.value_or(FrameRateOf(options)),
                                  FrameRateOf(options),
-                                 options.quality.value_or(DEFAULT_VIDEO_QUALITY)};
+                                 options.quality.value_or(DEFAULT_VIDEO_QUALITY),
+                                 options.keyframeTenths.value_or(DEFAULT_KEYFRAME_TENTHS)};
     OutputFile file(*options.video, environment.standardOutput);
     auto writer =
         std::make_unique<VideoWriter>(file.Stream(), file.WrittenPath(), *options.video, settings);

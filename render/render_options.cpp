@@ -108,6 +108,33 @@ void ApplyVideoRate(RenderOptions& options, std::string_view value) {
   options.videoRate = *rate;
 }
 
+// Seconds with at most one decimal, "0.5" or "2", as tenths of a second.
+std::optional<std::uint32_t> ParseTenths(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view tenth = point == std::string_view::npos ? "0" : text.substr(point + 1);
+  if (whole.empty() || whole.size() > 4 || tenth.size() != 1) {
+    return std::nullopt;
+  }
+  const std::optional<std::uint32_t> seconds = cli::ParseUnsigned32(whole);
+  const std::optional<std::uint32_t> tenths = cli::ParseUnsigned32(tenth);
+  if (!seconds || !tenths) {
+    return std::nullopt;
+  }
+  return *seconds * 10 + *tenths;
+}
+
+void ApplyKeyframeInterval(RenderOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> tenths = ParseTenths(value);
+  if (!tenths || *tenths < 1 || *tenths > MAX_KEYFRAME_TENTHS) {
+    throw cli::UsageError("--keyframe-interval must be seconds from 0.1 to " +
+                          std::to_string(MAX_KEYFRAME_TENTHS / 10) +
+                          " with at most one decimal, e.g. 0.5 or 2, got " +
+                          cli::QuotedText(value));
+  }
+  options.keyframeTenths = *tenths;
+}
+
 void ApplyLoop(RenderOptions& options, std::string_view value) {
   const std::optional<std::uint32_t> seconds = cli::ParseUnsigned32(value);
   if (!seconds || *seconds < 1 || *seconds > MAX_LOOP_SECONDS) {
@@ -163,6 +190,11 @@ constexpr std::array OPTIONS{
            "the video's own frames a second, 1 to 120 (24, 25, 30, 60...), each frame held for "
            "its time (default: --frame-rate)",
            ApplyVideoRate},
+    Option{.name = "--keyframe-interval",
+           .valueName = "SECONDS",
+           .help = "the video's keyframes this far apart, 0.1 to 60, each GOP closed",
+           .apply = ApplyKeyframeInterval,
+           .shownDefault = [] { return std::to_string(DEFAULT_KEYFRAME_TENTHS / 10); }},
     Option{"--loop", "SECONDS",
            "loop without a cut: fade SECONDS rendered past the end into the start", ApplyLoop},
     Option{"--quality", "Q",
@@ -309,6 +341,9 @@ void CheckCombination(const RenderOptions& options) {
   CheckAnimation(options);
   if (options.videoRate && !options.video) {
     throw cli::UsageError("--video-rate needs --video");
+  }
+  if (options.keyframeTenths && !options.video) {
+    throw cli::UsageError("--keyframe-interval needs --video");
   }
   CheckLoop(options);
   if (!options.video && !options.animation) {

@@ -47,10 +47,11 @@ struct RenderOptions {
   std::optional<std::filesystem::path> video;
   std::optional<VideoCodec> videoCodec;  // none: the container's default
   std::optional<std::filesystem::path> animation;
-  std::optional<std::uint32_t> frameRate;  // none: DEFAULT_FRAME_RATE
-  std::optional<std::uint32_t> videoRate;  // none: the frame rate
-  std::uint32_t loopSeconds = 0;           // 0: no cross-fade
-  std::optional<int> quality;              // none: the video's default, a lossless animation
+  std::optional<std::uint32_t> frameRate;       // none: DEFAULT_FRAME_RATE
+  std::optional<std::uint32_t> videoRate;       // none: the frame rate
+  std::uint32_t loopSeconds = 0;                // 0: no cross-fade
+  std::optional<std::uint32_t> keyframeTenths;  // none: DEFAULT_KEYFRAME_TENTHS
+  std::optional<int> quality;                   // none: the video's default, a lossless animation
 };
 
 struct Command {

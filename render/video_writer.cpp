@@ -179,7 +179,7 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
   }
   AvOptions codecOptions;
   ConfigureEncoder(settings.codec, ConstantRateFactor(settings.codec, settings.quality),
-                   settings.frameRate, codecOptions, codec);
+                   settings.frameRate, settings.keyframeTenths, codecOptions, codec);
   const int opened = avcodec_open2(&codec, encoder, codecOptions.Address());
   if (opened < 0) {
     state.Fail("the " + std::string(info.title) + " encoder refuses a " +

@@ -21,6 +21,10 @@ inline constexpr int MIN_QUALITY = 1;
 inline constexpr int MAX_QUALITY = 100;
 // Chosen by measuring the glow's gradients: see the README's quorvel-render section.
 inline constexpr int DEFAULT_VIDEO_QUALITY = 80;
+// Keyframes every this many tenths of a second: players and editors seek to them, and sites ask
+// for one every half second to two seconds.
+inline constexpr std::uint32_t DEFAULT_KEYFRAME_TENTHS = 20;
+inline constexpr std::uint32_t MAX_KEYFRAME_TENTHS = 600;
 
 struct VideoSettings {
   const VideoContainer* container;
@@ -29,6 +33,7 @@ struct VideoSettings {
   std::uint32_t frameRate;      // the video's frames a second
   std::uint32_t animationRate;  // the pictures given a second, each held for its time
   int quality;                  // MIN_QUALITY to MAX_QUALITY
+  std::uint32_t keyframeTenths = DEFAULT_KEYFRAME_TENTHS;  // 1 to MAX_KEYFRAME_TENTHS
 };
 
 // The codec's constant-quality value (CRF) for `quality`.

@@ -127,6 +127,7 @@ struct ClipCase {
   int rate;
   const char* codec;
   bool lossless;  // FFV1: RGB, every frame a keyframe
+  double keyframeSeconds = 2.0;
 };
 
 void PrintTo(const ClipCase& clip, std::ostream* stream) {
@@ -171,8 +172,8 @@ TEST_P(Clip, ReadsAsSitesAndEditorsExpectWithEveryTool) {
     EXPECT_EQ(fields["sample_aspect_ratio"], "1:1");
   }
 
-  // Keyframes every 2 s exactly, and no frame decoded after one is shown before it (a closed
-  // GOP); every frame of the lossless intermediate is a keyframe.
+  // Keyframes at the interval exactly (2 s unless asked), and no frame decoded after one is shown
+  // before it (a closed GOP); every frame of the lossless intermediate is a keyframe.
   const std::vector<Packet> packets = Packets(video);
   ASSERT_EQ(packets.size(), std::size_t(expectedFrames));
   std::vector<double> keyframes;
@@ -189,7 +190,14 @@ TEST_P(Clip, ReadsAsSitesAndEditorsExpectWithEveryTool) {
   if (clip.lossless) {
     EXPECT_EQ(keyframes.size(), packets.size());
   } else {
-    EXPECT_EQ(keyframes, (std::vector<double>{0.0, 2.0, 4.0}));
+    std::vector<double> expected;
+    for (double at = 0; at < seconds - 1e-9; at += clip.keyframeSeconds) {
+      expected.push_back(at);
+    }
+    ASSERT_EQ(keyframes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(keyframes[i], expected[i], 1e-6) << "keyframe " << i;
+    }
   }
   // At most two B-frames in a row.
   const std::string types = FrameTypes(video);
@@ -256,6 +264,20 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"Mp4At60", "v.mp4", {"--video-rate", "60"}, 60, "h264", false},
         ClipCase{"WebmAt24", "v.webm", {"--video-rate", "24"}, 24, "vp9", false},
         ClipCase{"MkvAt25", "v.mkv", {"--video-rate", "25"}, 25, "h264", false},
+        ClipCase{"Mp4At30WithKeyframesHalfASecondApart",
+                 "v.mp4",
+                 {"--video-rate", "30", "--keyframe-interval", "0.5"},
+                 30,
+                 "h264",
+                 false,
+                 0.5},
+        ClipCase{"WebmAt24WithKeyframesASecondApart",
+                 "v.webm",
+                 {"--video-rate", "24", "--keyframe-interval", "1"},
+                 24,
+                 "vp9",
+                 false,
+                 1.0},
         ClipCase{"MkvVp9At50",
                  "v.mkv",
                  {"--video-codec", "vp9", "--video-rate", "50"},

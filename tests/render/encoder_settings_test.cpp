@@ -43,10 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ThreadCase{"Ffv1UsesTheCores", VideoCodec::Ffv1, {1920, 1080}, 8, 8}),
     [](const testing::TestParamInfo<ThreadCase>& param) { return param.param.name; });
 
-TEST(KeyframeDistance, TwoSecondsAtEveryRate) {
-  EXPECT_EQ(KeyframeDistance(10), 20);
-  EXPECT_EQ(KeyframeDistance(24), 48);
-  EXPECT_EQ(KeyframeDistance(120), 240);
+TEST(KeyframeDistance, TheNearestWholeNumberOfFramesAndAtLeastOne) {
+  EXPECT_EQ(KeyframeDistance(10, 20), 20);
+  EXPECT_EQ(KeyframeDistance(24, 20), 48);
+  EXPECT_EQ(KeyframeDistance(30, 5), 15);
+  EXPECT_EQ(KeyframeDistance(25, 5), 13);  // 12.5 frames
+  EXPECT_EQ(KeyframeDistance(1, 1), 1);
 }
 
 }  // namespace
