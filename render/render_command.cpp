@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/option_table.h"
 #include "cli/quoted_text.h"
@@ -33,8 +34,9 @@ namespace {
 // so that an error message starts on a line of its own.
 class ProgressLine {
  public:
-  ProgressLine(std::ostream& err, ProgressMode mode, std::uint32_t total)
-      : m_err(err), m_mode(mode), m_total(total), m_start(Clock::now()) {}
+  ProgressLine(std::ostream& err, ProgressMode mode, std::uint32_t total,
+               std::string_view what = "frame ")
+      : m_err(err), m_what(what), m_mode(mode), m_total(total), m_start(Clock::now()) {}
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
   ~ProgressLine() {
@@ -47,7 +49,7 @@ class ProgressLine {
     if (m_mode != ProgressMode::Shown) {
       return;
     }
-    m_err << "\rframe " << frame << '/' << m_total;
+    m_err << '\r' << m_what << frame << '/' << m_total;
     // The frames done so far say how long the rest will take.
     if (frame > 1) {
       const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
@@ -75,6 +77,7 @@ class ProgressLine {
   }
 
   std::ostream& m_err;
+  std::string_view m_what;
   ProgressMode m_mode;
   std::uint32_t m_total;
   Clock::time_point m_start;
@@ -293,7 +296,12 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   }
   // The frames beyond the clip's end come from a renderer that has run through the clip first.
   if (loop) {
-    loop->SkipClip(options.spots, environment.stopRequested);
+    ProgressLine ahead(err, environment.progress, options.frames,
+                       "rendering ahead for --loop, frame ");
+    loop->SkipClip(options.spots, [&](std::uint32_t frame) {
+      ahead.Show(frame);
+      return environment.stopRequested == nullptr || !environment.stopRequested();
+    });
   }
   const std::uint32_t spots =
       RenderFrames(options, renderer, loop ? &*loop : nullptr, files, err, environment);

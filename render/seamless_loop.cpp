@@ -53,9 +53,10 @@ bool SeamlessLoop::Initialise(glow::Size size, std::uint32_t seed,
   return true;
 }
 
-void SeamlessLoop::SkipClip(glow::SpotMode spots, bool (*stopRequested)()) {
+void SeamlessLoop::SkipClip(glow::SpotMode spots,
+                            const std::function<bool(std::uint32_t)>& beforeFrame) {
   for (std::uint32_t i = 1; i <= m_clipFrames; ++i) {
-    if (stopRequested != nullptr && stopRequested()) {
+    if (!beforeFrame(i)) {
       throw RenderError("interrupted while rendering ahead for --loop, before frame " +
                         std::to_string(i) + " of " + std::to_string(m_clipFrames));
     }

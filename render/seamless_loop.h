@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "glow/memory.h"
@@ -32,9 +33,9 @@ class SeamlessLoop {
   bool Initialise(glow::Size size, std::uint32_t seed, std::optional<glow::ConstSurfaceView> start);
 
   // Runs the second renderer through the clip's frames without showing them, so that its next
-  // frame is N + 1. Polls `stopRequested` before each frame. Throws RenderError when it asks to
-  // stop or a glow pass lacks memory.
-  void SkipClip(glow::SpotMode spots, bool (*stopRequested)());
+  // frame is N + 1. Calls `beforeFrame` with each frame's number first. Throws RenderError when
+  // that returns false (the run is to stop) or a glow pass lacks memory.
+  void SkipClip(glow::SpotMode spots, const std::function<bool(std::uint32_t)>& beforeFrame);
 
   // Clip frame `frame.number` from rendered frame `frame`: the blend with the frame beyond the
   // end while in the fade, the rendered picture itself after. Valid until the next call. Throws
