@@ -68,6 +68,22 @@ void CheckAccepted(const render::RenderOptions& options) {
     Require(!render::NamesStandardOutput(options.output),
             "--every-frame numbers files after a real --output");
   }
+  if (options.videoRate) {
+    Require(
+        options.video && *options.videoRate >= 1 && *options.videoRate <= render::MAX_FRAME_RATE,
+        "--video-rate is in range, and only with --video");
+  }
+  if (options.keyframeTenths) {
+    Require(options.video && *options.keyframeTenths >= 1 &&
+                *options.keyframeTenths <= render::MAX_KEYFRAME_TENTHS,
+            "--keyframe-interval is in range, and only with --video");
+  }
+  if (options.loopSeconds != 0) {
+    Require(render::LoopFrames(options) <= options.frames, "a loop's fade fits in the clip");
+    Require(
+        options.video || options.animation || options.frameFiles == render::FrameFiles::EveryFrame,
+        "--loop only where frames are written");
+  }
 }
 
 }  // namespace

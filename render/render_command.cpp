@@ -8,18 +8,21 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/option_table.h"
 #include "cli/quoted_text.h"
 #include "cli/text_parsing.h"
 #include "glow/random.h"
 #include "render/animation_writer.h"
+#include "render/frame_pacing.h"
 #include "render/output_file.h"
 #include "render/output_names.h"
 #include "render/png_io.h"
 #include "render/render_error.h"
 #include "render/renderer.h"
 #include "render/rgb_image.h"
+#include "render/seamless_loop.h"
 #include "render/spots_log.h"
 #include "render/video_writer.h"
 
@@ -31,8 +34,9 @@ namespace {
 // so that an error message starts on a line of its own.
 class ProgressLine {
  public:
-  ProgressLine(std::ostream& err, ProgressMode mode, std::uint32_t total)
-      : m_err(err), m_mode(mode), m_total(total), m_start(Clock::now()) {}
+  ProgressLine(std::ostream& err, ProgressMode mode, std::uint32_t total,
+               std::string_view what = "frame ")
+      : m_err(err), m_what(what), m_mode(mode), m_total(total), m_start(Clock::now()) {}
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
   ~ProgressLine() {
@@ -45,7 +49,7 @@ class ProgressLine {
     if (m_mode != ProgressMode::Shown) {
       return;
     }
-    m_err << "\rframe " << frame << '/' << m_total;
+    m_err << '\r' << m_what << frame << '/' << m_total;
     // The frames done so far say how long the rest will take.
     if (frame > 1) {
       const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
@@ -73,6 +77,7 @@ class ProgressLine {
   }
 
   std::ostream& m_err;
+  std::string_view m_what;
   ProgressMode m_mode;
   std::uint32_t m_total;
   Clock::time_point m_start;
@@ -101,7 +106,7 @@ struct EncodedOutput {
 // The files a run writes. All exist, as temporary files, before the first frame, so that a bad
 // path fails at once rather than after a long render.
 struct RunFiles {
-  OutputFile picture;
+  std::optional<OutputFile> picture;  // none when the last frame's PNG is not asked for
   std::optional<OutputFile> spotsLog;
   std::optional<OutputFile> nextFrame;  // with --every-frame, the file of the frame to come
   std::optional<EncodedOutput<VideoWriter>> video;
@@ -110,8 +115,10 @@ struct RunFiles {
 
 RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
                         const CommandEnvironment& environment) {
-  RunFiles files{OutputFile(options.output, environment.standardOutput), std::nullopt, std::nullopt,
-                 std::nullopt, std::nullopt};
+  RunFiles files;
+  if (WritesLastPicture(options)) {
+    files.picture.emplace(options.output, environment.standardOutput);
+  }
   if (options.spotsLog) {
     files.spotsLog.emplace(*options.spotsLog, environment.standardOutput);
   }
@@ -120,9 +127,13 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
   }
   if (options.video) {
     const VideoContainer* container = FindVideoContainer(*options.video);
-    const VideoSettings settings{container, options.videoCodec.value_or(container->defaultCodec),
-                                 size, FrameRateOf(options),
-                                 options.quality.value_or(DEFAULT_VIDEO_QUALITY)};
+    const VideoSettings settings{container,
+                                 options.videoCodec.value_or(container->defaultCodec),
+                                 size,
+                                 options.videoRate.value_or(FrameRateOf(options)),
+                                 FrameRateOf(options),
+                                 options.quality.value_or(DEFAULT_VIDEO_QUALITY),
+                                 options.keyframeTenths.value_or(DEFAULT_KEYFRAME_TENTHS)};
     OutputFile file(*options.video, environment.standardOutput);
     auto writer =
         std::make_unique<VideoWriter>(file.Stream(), file.WrittenPath(), *options.video, settings);
@@ -139,8 +150,9 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
 }
 
 // Runs every frame, writing what each shows and drops as it goes. Returns the spots dropped.
-std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, RunFiles& files,
-                           std::ostream& err, const CommandEnvironment& environment) {
+std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, SeamlessLoop* loop,
+                           RunFiles& files, std::ostream& err,
+                           const CommandEnvironment& environment) {
   std::uint32_t spots = 0;
   ProgressLine progressLine(err, environment.progress, options.frames);
   for (std::uint32_t i = 1; i <= options.frames; ++i) {
@@ -159,8 +171,10 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
         WriteLine(*files.spotsLog, FormatSpotLine(frame.number, *frame.dropped));
       }
     }
+    const glow::ConstSurfaceView picture =
+        loop != nullptr ? loop->ClipFrame(frame, options.spots) : frame.picture;
     if (files.nextFrame) {
-      WritePng(files.nextFrame->Stream(), frame.picture, files.nextFrame->Target());
+      WritePng(files.nextFrame->Stream(), picture, files.nextFrame->Target());
       files.nextFrame->Commit();
       files.nextFrame.reset();
       if (i < options.frames) {
@@ -168,13 +182,13 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Run
       }
     }
     if (files.video) {
-      files.video->writer->AddFrame(frame.picture);
+      files.video->writer->AddFrame(picture);
     }
     if (files.animation) {
-      files.animation->writer->AddFrame(frame.picture);
+      files.animation->writer->AddFrame(picture);
     }
-    if (i == options.frames) {
-      WritePng(files.picture.Stream(), frame.picture, options.output);
+    if (i == options.frames && files.picture) {
+      WritePng(files.picture->Stream(), picture, options.output);
     }
   }
   return spots;
@@ -191,9 +205,10 @@ std::string FlushFailure(std::ostream& stream) {
   return std::string("cannot write to standard output: ") + std::strerror(errno != 0 ? errno : EIO);
 }
 
-// The canvas and the frame image: two surfaces of four bytes a pixel.
-void CheckCanvasFits(glow::Size size, MemoryProbe availableMemory) {
-  const std::uint64_t needed = 2 * static_cast<std::uint64_t>(size.width) *
+// The canvas and the frame image: two surfaces of four bytes a pixel; a loop's second renderer
+// and its blend three more.
+void CheckCanvasFits(glow::Size size, bool looped, MemoryProbe availableMemory) {
+  const std::uint64_t needed = (looped ? 5 : 2) * static_cast<std::uint64_t>(size.width) *
                                static_cast<std::uint64_t>(size.height) * sizeof(glow::Pixel);
   if (const std::optional<std::string> shortfall = MemoryShortfall(needed, availableMemory)) {
     throw RenderError("a canvas of " + cli::SizeText(size) + " pixels " + *shortfall);
@@ -213,15 +228,26 @@ void ReportVideo(std::ostream& messages, const RenderOptions& options, glow::Siz
   if (writer.EncodedSize() != size) {
     messages << " from " << cli::SizeText(size) << " with its last column or row repeated";
   }
-  messages << ", " << FramesText(options.frames) << " at " << FrameRateOf(options)
-           << " a second)\n";
+  const std::uint32_t rate = FrameRateOf(options);
+  messages << ", " << FramesText(options.frames) << " at " << rate << " a second";
+  if (options.videoRate && *options.videoRate != rate) {
+    messages << " as "
+             << FramesText(static_cast<std::uint32_t>(
+                    OutputFramesBefore(options.frames, rate, *options.videoRate)))
+             << " at " << *options.videoRate << " a second";
+  }
+  if (options.loopSeconds != 0) {
+    messages << ", looping seamlessly";
+  }
+  messages << ")\n";
 }
 
 void ReportAnimation(std::ostream& messages, const RenderOptions& options, glow::Size size) {
   const std::uint32_t rate = FrameRateOf(options);
   messages << "wrote " << options.animation->string() << " ("
            << (options.quality ? "lossy" : "lossless") << " animated WebP, " << cli::SizeText(size)
-           << ", " << FramesText(options.frames) << " at " << rate << " a second, looping)\n";
+           << ", " << FramesText(options.frames) << " at " << rate << " a second, looping"
+           << (options.loopSeconds != 0 ? " seamlessly)\n" : ")\n");
 }
 
 }  // namespace
@@ -240,10 +266,19 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   const glow::Size size = start ? start->size : options.size.value_or(product::PICTURE_SIZE);
   const std::uint32_t seed = options.seed.value_or(glow::SeedFromClock());
 
-  CheckCanvasFits(size, environment.availableMemory);
+  const std::uint32_t fadeFrames = LoopFrames(options);
+  CheckCanvasFits(size, fadeFrames != 0, environment.availableMemory);
   Renderer renderer(environment.allocate);
   if (!renderer.Initialise(size, seed)) {
     throw RenderError("a canvas of " + cli::SizeText(size) + " pixels is too large to allocate");
+  }
+  std::optional<SeamlessLoop> loop;
+  if (fadeFrames != 0) {
+    loop.emplace(options.frames, fadeFrames, environment.allocate);
+    if (!loop->Initialise(size, seed, start ? std::optional(start->View()) : std::nullopt)) {
+      throw RenderError("a canvas of " + cli::SizeText(size) +
+                        " pixels is too large to allocate twice for --loop");
+    }
   }
   if (start) {
     renderer.LoadPicture(start->View());
@@ -259,7 +294,17 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
       throw RenderError(failure);
     }
   }
-  const std::uint32_t spots = RenderFrames(options, renderer, files, err, environment);
+  // The frames beyond the clip's end come from a renderer that has run through the clip first.
+  if (loop) {
+    ProgressLine ahead(err, environment.progress, options.frames,
+                       "rendering ahead for --loop, frame ");
+    loop->SkipClip(options.spots, [&](std::uint32_t frame) {
+      ahead.Show(frame);
+      return environment.stopRequested == nullptr || !environment.stopRequested();
+    });
+  }
+  const std::uint32_t spots =
+      RenderFrames(options, renderer, loop ? &*loop : nullptr, files, err, environment);
   if (files.video) {
     files.video->writer->Finish();
   }
@@ -287,9 +332,12 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
     messages << "wrote " << options.spotsLog->string() << " (" << spots
              << (spots == 1 ? " disc)" : " discs)") << '\n';
   }
-  files.picture.Commit();
-  messages << "wrote " << options.output.string() << " (" << cli::SizeText(size) << ", frame "
-           << options.frames << ")" << std::endl;
+  if (files.picture) {
+    files.picture->Commit();
+    messages << "wrote " << options.output.string() << " (" << cli::SizeText(size) << ", frame "
+             << options.frames << ")" << '\n';
+  }
+  messages << std::flush;
 }
 
 int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& out,

@@ -54,6 +54,7 @@ void ApplyFrames(RenderOptions& options, std::string_view value) {
 
 void ApplyOutput(RenderOptions& options, std::string_view value) {
   options.output = std::filesystem::path(value);
+  options.outputNaming = OutputNaming::Given;
 }
 
 void ApplyEveryFrame(RenderOptions& options, std::string_view) {
@@ -97,6 +98,52 @@ void ApplyFrameRate(RenderOptions& options, std::string_view value) {
   options.frameRate = *rate;
 }
 
+void ApplyVideoRate(RenderOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> rate = cli::ParseUnsigned32(value);
+  if (!rate || *rate < 1 || *rate > MAX_FRAME_RATE) {
+    throw cli::UsageError("--video-rate must be a whole number of frames a second from 1 to " +
+                          std::to_string(MAX_FRAME_RATE) + ", e.g. 24, 25, 30, 50 or 60, got " +
+                          cli::QuotedText(value));
+  }
+  options.videoRate = *rate;
+}
+
+// Seconds with at most one decimal, "0.5" or "2", as tenths of a second.
+std::optional<std::uint32_t> ParseTenths(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view tenth = point == std::string_view::npos ? "0" : text.substr(point + 1);
+  if (whole.empty() || whole.size() > 4 || tenth.size() != 1) {
+    return std::nullopt;
+  }
+  const std::optional<std::uint32_t> seconds = cli::ParseUnsigned32(whole);
+  const std::optional<std::uint32_t> tenths = cli::ParseUnsigned32(tenth);
+  if (!seconds || !tenths) {
+    return std::nullopt;
+  }
+  return *seconds * 10 + *tenths;
+}
+
+void ApplyKeyframeInterval(RenderOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> tenths = ParseTenths(value);
+  if (!tenths || *tenths < 1 || *tenths > MAX_KEYFRAME_TENTHS) {
+    throw cli::UsageError("--keyframe-interval must be seconds from 0.1 to " +
+                          std::to_string(MAX_KEYFRAME_TENTHS / 10) +
+                          " with at most one decimal, e.g. 0.5 or 2, got " +
+                          cli::QuotedText(value));
+  }
+  options.keyframeTenths = *tenths;
+}
+
+void ApplyLoop(RenderOptions& options, std::string_view value) {
+  const std::optional<std::uint32_t> seconds = cli::ParseUnsigned32(value);
+  if (!seconds || *seconds < 1 || *seconds > MAX_LOOP_SECONDS) {
+    throw cli::UsageError("--loop must be a whole number of seconds from 1 to " +
+                          std::to_string(MAX_LOOP_SECONDS) + ", got " + cli::QuotedText(value));
+  }
+  options.loopSeconds = *seconds;
+}
+
 void ApplyQuality(RenderOptions& options, std::string_view value) {
   const std::optional<std::uint32_t> quality = cli::ParseUnsigned32(value);
   if (!quality || *quality < MIN_QUALITY || *quality > MAX_QUALITY) {
@@ -116,7 +163,10 @@ constexpr std::array OPTIONS{
            .shownDefault = [] { return cli::SizeText(product::PICTURE_SIZE) + ", the window's"; }},
     Option{"--seed", "N", "random seed, 0 to 4294967295 (default: the clock)", ApplySeed},
     Option{"--frames", "N", "frames to render, 1 to 999999 (default 1)", ApplyFrames},
-    Option{"--output", "FILE", "PNG of the last frame (default quorvel.png)", ApplyOutput},
+    Option{"--output", "FILE",
+           "PNG of the last frame (default quorvel.png, only without --video, --animation "
+           "and --every-frame)",
+           ApplyOutput},
     Option{"--every-frame", "", "also write each frame as STEM-000001.png... beside FILE",
            ApplyEveryFrame},
     Option{"--input", "PNG", "start from this picture, at its size, instead of black", ApplyInput},
@@ -124,17 +174,29 @@ constexpr std::array OPTIONS{
     Option{"--spots-log", "FILE", "write every disc dropped as one JSON object a line",
            ApplySpotsLog},
     Option{"--video", "FILE",
-           "also encode every frame as a video: .mp4 (H.264), .webm (VP9), .mkv (H.264)",
+           "also encode every frame as a video: .mp4 (H.264), .webm (VP9), .mkv (H.264, VP9 "
+           "or FFV1)",
            ApplyVideo},
-    Option{"--video-codec", "CODEC", "h264 or vp9 (.mkv holds either; default h264)",
-           ApplyVideoCodec},
+    Option{"--video-codec", "CODEC",
+           "h264, vp9 or ffv1 (lossless RGB); .mkv holds any (default h264)", ApplyVideoCodec},
     Option{"--animation", "FILE", "also write every frame as an animated WebP, looping",
            ApplyAnimation},
     Option{.name = "--frame-rate",
            .valueName = "N",
-           .help = "frames a second: video 1 to 120, animation 1 to 50",
+           .help = "the animation's pace, frames a second: video 1 to 120, animation 1 to 50",
            .apply = ApplyFrameRate,
            .shownDefault = [] { return std::to_string(DEFAULT_FRAME_RATE) + ", the window's"; }},
+    Option{"--video-rate", "N",
+           "the video's own frames a second, 1 to 120 (24, 25, 30, 60...), each frame held for "
+           "its time (default: --frame-rate)",
+           ApplyVideoRate},
+    Option{.name = "--keyframe-interval",
+           .valueName = "SECONDS",
+           .help = "the video's keyframes this far apart, 0.1 to 60, each GOP closed",
+           .apply = ApplyKeyframeInterval,
+           .shownDefault = [] { return std::to_string(DEFAULT_KEYFRAME_TENTHS / 10); }},
+    Option{"--loop", "SECONDS",
+           "loop without a cut: fade SECONDS rendered past the end into the start", ApplyLoop},
     Option{"--quality", "Q",
            "1 to 100: the video's constant quality (default 80); makes "
            "the animation lossy (default lossless)",
@@ -154,6 +216,8 @@ constexpr cli::Usage USAGE{
     "Frame i is the picture the window shows in frame i: glowed, before that frame's disc is\n"
     "dropped. The seed used is printed, so that a run can be repeated. A FILE of '-' for\n"
     "--output or --spots-log is standard output; messages then go to standard error.\n"
+    "With --video, --animation or --every-frame, no PNG of the last frame is written unless\n"
+    "--output is given.\n"
     "Exit status: 0 on success, 2 on bad input or when a file cannot be read or written.\n"};
 
 bool HasExtension(const std::filesystem::path& path, std::string_view extension) {
@@ -180,6 +244,11 @@ void CheckVideo(const RenderOptions& options) {
     throw cli::UsageError("--video " + cli::QuotedText(name) +
                           ": the file name must end in one of " + VideoExtensionList() +
                           ", which say the container");
+  }
+  if (options.videoCodec && IsLossless(*options.videoCodec) && options.quality &&
+      !options.animation) {
+    throw cli::UsageError("--quality has no part in --video-codec " +
+                          std::string(InfoOf(*options.videoCodec).name) + ", which is lossless");
   }
   if (options.videoCodec && !Holds(*container, *options.videoCodec)) {
     throw cli::UsageError("--video-codec " + std::string(InfoOf(*options.videoCodec).name) +
@@ -218,7 +287,10 @@ void CheckDistinctOutputs(const RenderOptions& options) {
     std::string_view option;
     const std::filesystem::path* path;
   };
-  std::vector<Named> outputs{{"--output", &options.output}};
+  std::vector<Named> outputs;
+  if (WritesLastPicture(options)) {
+    outputs.push_back({"--output", &options.output});
+  }
   if (options.spotsLog) {
     outputs.push_back({"--spots-log", &*options.spotsLog});
   }
@@ -242,6 +314,21 @@ void CheckDistinctOutputs(const RenderOptions& options) {
   }
 }
 
+void CheckLoop(const RenderOptions& options) {
+  if (options.loopSeconds == 0) {
+    return;
+  }
+  if (!options.video && !options.animation && options.frameFiles != FrameFiles::EveryFrame) {
+    throw cli::UsageError("--loop needs --video, --animation or --every-frame");
+  }
+  const std::uint32_t fade = LoopFrames(options);
+  if (fade > options.frames) {
+    throw cli::UsageError("--loop " + std::to_string(options.loopSeconds) + " fades " +
+                          std::to_string(fade) + " frames, more than the " +
+                          std::to_string(options.frames) + " of --frames");
+  }
+}
+
 void CheckCombination(const RenderOptions& options) {
   if (options.input && options.size) {
     throw cli::UsageError("--size cannot be used with --input: the input picture sets the size");
@@ -252,6 +339,13 @@ void CheckCombination(const RenderOptions& options) {
   }
   CheckVideo(options);
   CheckAnimation(options);
+  if (options.videoRate && !options.video) {
+    throw cli::UsageError("--video-rate needs --video");
+  }
+  if (options.keyframeTenths && !options.video) {
+    throw cli::UsageError("--keyframe-interval needs --video");
+  }
+  CheckLoop(options);
   if (!options.video && !options.animation) {
     if (options.frameRate) {
       throw cli::UsageError("--frame-rate needs --video or --animation");
@@ -264,6 +358,15 @@ void CheckCombination(const RenderOptions& options) {
 }
 
 }  // namespace
+
+bool WritesLastPicture(const RenderOptions& options) {
+  return options.outputNaming == OutputNaming::Given ||
+         (!options.video && !options.animation && options.frameFiles == FrameFiles::LastOnly);
+}
+
+std::uint32_t LoopFrames(const RenderOptions& options) {
+  return options.loopSeconds * options.frameRate.value_or(DEFAULT_FRAME_RATE);
+}
 
 std::span<const cli::Option<RenderOptions>> OptionTable() {
   return OPTIONS;

@@ -26,13 +26,20 @@ inline constexpr std::uint32_t DEFAULT_FRAME_RATE = 1000 / product::FRAME_PERIOD
 static_assert(1000 % product::FRAME_PERIOD_MS == 0, "a whole number of frames a second");
 inline constexpr std::uint32_t MAX_FRAME_RATE = 120;
 
+// The longest cross-fade of a seamless loop, in seconds.
+inline constexpr std::uint32_t MAX_LOOP_SECONDS = 60;
+
 enum class FrameFiles { LastOnly, EveryFrame };
+// Whether --output was given: by default the last frame's PNG is written only when nothing else
+// is asked for.
+enum class OutputNaming { Default, Given };
 
 struct RenderOptions {
   std::optional<glow::Size> size;     // none: product::PICTURE_SIZE, or the input picture's
   std::optional<std::uint32_t> seed;  // none: from the clock
   std::uint32_t frames = 1;
   std::filesystem::path output{DEFAULT_OUTPUT};
+  OutputNaming outputNaming = OutputNaming::Default;
   FrameFiles frameFiles = FrameFiles::LastOnly;
   std::optional<std::filesystem::path> input;
   glow::SpotMode spots = glow::SpotMode::Drop;
@@ -40,14 +47,23 @@ struct RenderOptions {
   std::optional<std::filesystem::path> video;
   std::optional<VideoCodec> videoCodec;  // none: the container's default
   std::optional<std::filesystem::path> animation;
-  std::optional<std::uint32_t> frameRate;  // none: DEFAULT_FRAME_RATE
-  std::optional<int> quality;              // none: the video's default, a lossless animation
+  std::optional<std::uint32_t> frameRate;       // none: DEFAULT_FRAME_RATE
+  std::optional<std::uint32_t> videoRate;       // none: the frame rate
+  std::uint32_t loopSeconds = 0;                // 0: no cross-fade
+  std::optional<std::uint32_t> keyframeTenths;  // none: DEFAULT_KEYFRAME_TENTHS
+  std::optional<int> quality;                   // none: the video's default, a lossless animation
 };
 
 struct Command {
   cli::Answer action = cli::Answer::Run;
   RenderOptions options;
 };
+
+// Whether the last frame's PNG is written: when --output is given, or when no other frames are.
+bool WritesLastPicture(const RenderOptions& options);
+
+// The frames of the clip's cross-fade (0 for none): --loop's seconds at the animation's pace.
+std::uint32_t LoopFrames(const RenderOptions& options);
 
 std::span<const cli::Option<RenderOptions>> OptionTable();
 

@@ -10,7 +10,7 @@
 
 namespace render {
 
-enum class VideoCodec { H264, Vp9 };
+enum class VideoCodec { H264, Vp9, Ffv1 };
 
 struct VideoContainer {
   std::string_view extension;  // lower case, with its dot
@@ -27,13 +27,16 @@ struct VideoCodecInfo {
   std::string_view name;     // as given to --video-codec
   std::string_view title;    // for messages
   std::string_view encoder;  // libavcodec's encoder
-  // The encoder's constant-quality scale: 0 is the best, maxCrf the worst.
+  // The encoder's constant-quality scale: 0 is the best, maxCrf the worst; 0 for a codec that
+  // is always lossless.
   int maxCrf;
   // Whether 4:2:0 needs even sides; a codec that does not codes odd sides as they are.
   bool needsEvenSides;
 };
 
 const VideoCodecInfo& InfoOf(VideoCodec codec);
+// A codec without a quality scale: every frame decodes to its picture exactly.
+bool IsLossless(VideoCodec codec);
 std::optional<VideoCodec> FindVideoCodec(std::string_view name);
 
 // The container for `path` by its extension (any case); none for an extension not in the table.

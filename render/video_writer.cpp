@@ -17,6 +17,8 @@ extern "C" {
 #include "cli/quoted_text.h"
 #include "cli/text_parsing.h"
 #include "render/av_owners.h"
+#include "render/encoder_settings.h"
+#include "render/frame_pacing.h"
 #include "render/render_error.h"
 
 namespace render {
@@ -26,7 +28,6 @@ namespace {
 // 0x00RRGGBB words lie in memory as B, G, R and an unused byte on a little-endian machine.
 static_assert(std::endian::native == std::endian::little, "pixels are read as BGR0 bytes");
 constexpr AVPixelFormat PICTURE_FORMAT = AV_PIX_FMT_BGR0;
-constexpr AVPixelFormat CODED_FORMAT = AV_PIX_FMT_YUV420P;
 constexpr int IO_BUFFER_BYTES = 1 << 16;
 
 std::string AvErrorText(int code) {
@@ -69,33 +70,6 @@ std::int64_t SeekStream(void* opaque, std::int64_t offset, int whence) {
   return ::ftello(sink->stream);
 }
 
-// What the players must know to show the PNG's colours: sRGB pixels, converted with the BT.709
-// matrix into limited range.
-void TagColours(AVCodecContext& codec) {
-  codec.color_range = AVCOL_RANGE_MPEG;
-  codec.colorspace = AVCOL_SPC_BT709;
-  codec.color_primaries = AVCOL_PRI_BT709;
-  codec.color_trc = AVCOL_TRC_IEC61966_2_1;
-  codec.chroma_sample_location = AVCHROMA_LOC_LEFT;
-}
-
-void SetCodecOptions(VideoCodec codec, int quality, AvOptions& options, AVCodecContext& context) {
-  const std::string crf = std::to_string(ConstantRateFactor(codec, quality));
-  options.Set("crf", crf.c_str());
-  switch (codec) {
-    case VideoCodec::H264:
-      options.Set("preset", "medium");
-      break;
-    case VideoCodec::Vp9:
-      // Constant quality in libvpx needs the bit rate left unbounded.
-      context.bit_rate = 0;
-      options.Set("deadline", "good");
-      options.Set("cpu-used", "4");
-      options.Set("row-mt", "1");
-      break;
-  }
-}
-
 }  // namespace
 
 int ConstantRateFactor(VideoCodec codec, int quality) {
@@ -124,6 +98,9 @@ struct VideoWriter::State {
   AVStream* stream = nullptr;
   // The picture with its last column and row repeated, where the coded size is larger.
   std::vector<glow::Pixel> padded;
+  std::uint32_t animationRate = 0;
+  std::uint32_t outputRate = 0;
+  std::uint64_t picturesAdded = 0;
   std::int64_t nextPts = 0;
 
   [[noreturn]] void Fail(const std::string& why) const {
@@ -160,6 +137,8 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
   state.name = name.string();
   state.sink.stream = stream;
   state.pictureSize = settings.size;
+  state.animationRate = settings.animationRate;
+  state.outputRate = settings.frameRate;
   state.codedSize = CodedSize(settings.codec, settings.size);
   const VideoCodecInfo& info = InfoOf(settings.codec);
 
@@ -193,18 +172,14 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
   AVCodecContext& codec = *state.codec;
   codec.width = state.codedSize.width;
   codec.height = state.codedSize.height;
-  codec.pix_fmt = CODED_FORMAT;
   codec.time_base = {1, static_cast<int>(settings.frameRate)};
   codec.framerate = {static_cast<int>(settings.frameRate), 1};
-  codec.sample_aspect_ratio = {1, 1};
-  // As many threads as the encoder finds cores for.
-  codec.thread_count = 0;
-  TagColours(codec);
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
   AvOptions codecOptions;
-  SetCodecOptions(settings.codec, settings.quality, codecOptions, codec);
+  ConfigureEncoder(settings.codec, ConstantRateFactor(settings.codec, settings.quality),
+                   settings.frameRate, settings.keyframeTenths, codecOptions, codec);
   const int opened = avcodec_open2(&codec, encoder, codecOptions.Address());
   if (opened < 0) {
     state.Fail("the " + std::string(info.title) + " encoder refuses a " +
@@ -252,7 +227,7 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
   }
 
   AVFrame& frame = *state.frame;
-  frame.format = CODED_FORMAT;
+  frame.format = codec.pix_fmt;
   frame.width = state.codedSize.width;
   frame.height = state.codedSize.height;
   frame.color_range = codec.color_range;
@@ -265,15 +240,17 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
   }
 
   state.scaler.reset(sws_getContext(state.codedSize.width, state.codedSize.height, PICTURE_FORMAT,
-                                    state.codedSize.width, state.codedSize.height, CODED_FORMAT,
+                                    state.codedSize.width, state.codedSize.height, codec.pix_fmt,
                                     SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
                                     nullptr, nullptr));
   if (!state.scaler) {
     state.Fail("libswscale cannot convert a " + cli::SizeText(state.codedSize) + " picture");
   }
-  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-  // RGB in full range, YUV in limited range; brightness, contrast and saturation unchanged.
-  sws_setColorspaceDetails(state.scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  if (codec.pix_fmt != PICTURE_FORMAT) {
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    // RGB in full range, YUV in limited range; brightness, contrast and saturation unchanged.
+    sws_setColorspaceDetails(state.scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  }
 
   if (state.codedSize != state.pictureSize) {
     state.padded.resize(static_cast<std::size_t>(state.codedSize.width) *
@@ -312,13 +289,18 @@ void VideoWriter::AddFrame(glow::ConstSurfaceView picture) {
   const int strides[] = {sourceStride};
   sws_scale(state.scaler.get(), planes, strides, 0, state.codedSize.height, state.frame->data,
             state.frame->linesize);
-  state.frame->pts = state.nextPts++;
-  const int sent = avcodec_send_frame(state.codec.get(), state.frame.get());
-  if (sent < 0) {
-    state.Fail("the encoder refused frame " + std::to_string(state.nextPts) + " (" +
-               AvErrorText(sent) + ")");
+  // The picture is held for every output frame that starts within its time.
+  const std::uint64_t held =
+      HeldFrames(state.picturesAdded++, state.animationRate, state.outputRate);
+  for (std::uint64_t copy = 0; copy < held; ++copy) {
+    state.frame->pts = state.nextPts++;
+    const int sent = avcodec_send_frame(state.codec.get(), state.frame.get());
+    if (sent < 0) {
+      state.Fail("the encoder refused frame " + std::to_string(state.nextPts) + " (" +
+                 AvErrorText(sent) + ")");
+    }
+    state.DrainPackets();
   }
-  state.DrainPackets();
 }
 
 void VideoWriter::Finish() {

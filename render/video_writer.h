@@ -1,6 +1,7 @@
 // Encodes the rendered frames as a video with FFmpeg's libraries: converted to 4:2:0 YUV with
-// the BT.709 matrix in limited range, tagged so, and muxed into the stream of an output file as
-// its default track.
+// the BT.709 matrix in limited range (or kept as RGB for a lossless codec), tagged so, and muxed
+// into the stream of an output file as its default track. The encoders' settings are in
+// encoder_settings.h.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +21,19 @@ inline constexpr int MIN_QUALITY = 1;
 inline constexpr int MAX_QUALITY = 100;
 // Chosen by measuring the glow's gradients: see the README's quorvel-render section.
 inline constexpr int DEFAULT_VIDEO_QUALITY = 80;
+// Keyframes every this many tenths of a second: players and editors seek to them, and sites ask
+// for one every half second to two seconds.
+inline constexpr std::uint32_t DEFAULT_KEYFRAME_TENTHS = 20;
+inline constexpr std::uint32_t MAX_KEYFRAME_TENTHS = 600;
 
 struct VideoSettings {
   const VideoContainer* container;
   VideoCodec codec;
   glow::Size size;
-  std::uint32_t frameRate;
-  int quality;  // MIN_QUALITY to MAX_QUALITY
+  std::uint32_t frameRate;      // the video's frames a second
+  std::uint32_t animationRate;  // the pictures given a second, each held for its time
+  int quality;                  // MIN_QUALITY to MAX_QUALITY
+  std::uint32_t keyframeTenths = DEFAULT_KEYFRAME_TENTHS;  // 1 to MAX_KEYFRAME_TENTHS
 };
 
 // The codec's constant-quality value (CRF) for `quality`.

@@ -60,6 +60,12 @@ check_man_headers() {
   grep -qxF ".TH QUORVEL-SAVER 6 \"$date\" \"Quorvel $version\" \"XScreenSaver hacks\"" "$saver" ||
     fail "quorvel-saver(6)'s header is not of $date and Quorvel $version: $(head -n1 "$saver")"
 }
+check_render_header() {
+  local date
+  date="$(grep -m1 -o '^release_date = .*' "$source/product/facts.txt" | cut -d' ' -f3)"
+  grep -qxF ".TH QUORVEL-RENDER 1 \"$date\" \"Quorvel $2\" \"User Commands\"" "$1" ||
+    fail "quorvel-render(1)'s header is not of $date and Quorvel $2: $(head -n1 "$1")"
+}
 project_version() { sed -n 's/^project(Quorvel VERSION \([0-9.]*\) .*/\1/p' "$source/CMakeLists.txt"; }
 
 # The languages of the product's catalogs (product/po/LL.po), as gettext names them.
@@ -86,6 +92,18 @@ expected_files() {
   echo share/man/man6/quorvel-saver.6.gz
   # ... and a link to it on PATH, where the daemon also looks.
   echo bin/quorvel-saver
+  # The renderer, on PATH, with its manual page.
+  echo bin/quorvel-render
+  echo share/man/man1/quorvel-render.1.gz
+}
+render_phrase="render the glow of random discs as pictures and clips"
+# The renderer's page: its options are those of --help, every one of them.
+check_render_page() {
+  local page="$1" renderer="$2" option text
+  text="$(MANWIDTH=200 man -l "$page" 2>/dev/null)"
+  for option in $("$renderer" --help | grep -o '^  --[a-z-]*'); do
+    grep -qE -- "^ +$option( |\$)" <<<"$text" || fail "quorvel-render(1) lacks $option"
+  done
 }
 saver_phrase="a glow of random discs, as an XScreenSaver hack"
 
@@ -181,7 +199,10 @@ case "$scenario" in
   man-page)
     validate_man "$build/linux/quorvel.1"
     validate_man "$build/linux/saver/quorvel-saver.6" "$saver_phrase"
+    validate_man "$build/render/quorvel-render.1" "$render_phrase"
+    check_render_page "$build/render/quorvel-render.1" "$build/render/quorvel-render"
     check_man_headers "$build/linux/quorvel.1" "$build/linux/saver/quorvel-saver.6" "$(project_version)"
+    check_render_header "$build/render/quorvel-render.1" "$(project_version)"
     ;;
   saver-settings)
     validate_saver_settings "$build/linux/saver/quorvel-saver.xml" "$build/linux/saver/quorvel-saver"
@@ -197,6 +218,9 @@ case "$scenario" in
     validate_metainfo "$work/prefix/share/metainfo/$app_id.metainfo.xml"
     validate_man "$work/prefix/share/man/man1/quorvel.1.gz"
     validate_man "$work/prefix/share/man/man6/quorvel-saver.6.gz" "$saver_phrase"
+    validate_man "$work/prefix/share/man/man1/quorvel-render.1.gz" "$render_phrase"
+    [ "$(PATH="$work/prefix/bin:/usr/bin:/bin" quorvel-render --version)" = "quorvel-render $(project_version)" ] ||
+      fail "quorvel-render is not found on PATH through bin/"
     [ -x "$work/prefix/libexec/xscreensaver/quorvel-saver" ] || fail "quorvel-saver is not executable"
     # The hack is found on PATH through the prefix's bin/, and the install says where it went
     # and what the daemon needs.
@@ -257,14 +281,18 @@ case "$scenario" in
     while read -r file; do
       [ "$(head -c4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] && elves+=("$file")
     done < <(find "$work/root" -type f)
-    [ "${#elves[@]}" -eq 2 ] || fail "expected 2 programs in the package, found: ${elves[*]}"
-    hardening-check --nocfprotection "${elves[@]}" "$build/render/quorvel-render" ||
-      fail "hardening-check"
+    [ "${#elves[@]}" -eq 3 ] || fail "expected 3 programs in the package, found: ${elves[*]}"
+    hardening-check --nocfprotection "${elves[@]}" || fail "hardening-check"
 
     validate_desktop "$work/root/usr/share/applications/$app_id.desktop"
     validate_metainfo "$work/root/usr/share/metainfo/$app_id.metainfo.xml"
     validate_man "$work/root/usr/share/man/man1/quorvel.1.gz"
     validate_man "$work/root/usr/share/man/man6/quorvel-saver.6.gz" "$saver_phrase"
+    validate_man "$work/root/usr/share/man/man1/quorvel-render.1.gz" "$render_phrase"
+    # The renderer runs from the package with only what its Depends bring (FFmpeg's and
+    # libwebp's libraries, found by CPack from the program's own links).
+    grep -q 'libavcodec' <<<"$depends" || fail "no dependency on FFmpeg's libavcodec: $depends"
+    grep -q 'libwebp' <<<"$depends" || fail "no dependency on libwebp: $depends"
     check_icon_sizes "$work/root/usr"
     check_translated_lines "$work/root/usr"
     # The licence, in Debian's machine-readable form, and the changelog of this version.
@@ -287,7 +315,12 @@ case "$scenario" in
     # The README's "try it with quorvel-saver" works from the package's PATH entry.
     [ "$(PATH="$work/root/usr/bin:/usr/bin:/bin" quorvel-saver --version)" = "quorvel-saver $version" ] ||
       fail "quorvel-saver on PATH does not say $version"
-    echo "version $version in the file name, changelog, metainfo, both manual pages and both programs"
+    [ "$("$work/root/usr/bin/quorvel-render" --version)" = "quorvel-render $version" ] ||
+      fail "quorvel-render --version does not say $version"
+    zcat "$work/root/usr/share/man/man1/quorvel-render.1.gz" >"$work/quorvel-render.1"
+    check_render_header "$work/quorvel-render.1" "$version"
+    check_render_page "$work/root/usr/share/man/man1/quorvel-render.1.gz" "$work/root/usr/bin/quorvel-render"
+    echo "version $version in the file name, changelog, metainfo, every manual page and every program"
 
     # A second build of the same commit gives the same bytes.
     sleep 1

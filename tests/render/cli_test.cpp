@@ -51,6 +51,46 @@ TEST(Cli, WritesAPngOfTheRequestedSizeAndPrintsTheSeed) {
   EXPECT_EQ(ReadPng(work / "out.png").size, (glow::Size{50, 30}));
 }
 
+// The last frame's PNG is written when asked for, or when nothing else is: a clip alone leaves
+// no quorvel.png beside it.
+struct WrittenFiles {
+  const char* name;
+  std::vector<std::string> arguments;
+  Names files;
+};
+
+void PrintTo(const WrittenFiles& written, std::ostream* stream) {
+  *stream << written.name;
+}
+
+class OnlyWhatWasAsked : public testing::TestWithParam<WrittenFiles> {};
+
+TEST_P(OnlyWhatWasAsked, WritesTheseFilesAndNoOther) {
+  const auto work = FreshTestDir();
+  std::vector<std::string> arguments{"--size", "16x8", "--seed", "1", "--frames", "2"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const ProcessResult result = RunRenderer(arguments, work);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(FileNames(work), GetParam().files);
+  EXPECT_EQ(result.out.find("quorvel.png"), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, OnlyWhatWasAsked,
+    testing::Values(WrittenFiles{"VideoAlone", {"--video", "v.mp4"}, {"v.mp4"}},
+                    WrittenFiles{"AnimationAlone", {"--animation", "a.webp"}, {"a.webp"}},
+                    WrittenFiles{"EveryFrameAlone",
+                                 {"--every-frame"},
+                                 {"quorvel-000001.png", "quorvel-000002.png"}},
+                    WrittenFiles{"VideoAndAnimation",
+                                 {"--video", "v.webm", "--animation", "a.webp"},
+                                 {"a.webp", "v.webm"}},
+                    WrittenFiles{"VideoAndTheAskedPicture",
+                                 {"--video", "v.mkv", "--output", "last.png"},
+                                 {"last.png", "v.mkv"}},
+                    WrittenFiles{"TheAskedPictureAlone", {"--output", "last.png"}, {"last.png"}}),
+    [](const testing::TestParamInfo<WrittenFiles>& param) { return param.param.name; });
+
 TEST(Cli, DefaultsWriteQuorvelPngAtTheWindowSizeAndFrameOneIsBlack) {
   const auto work = FreshTestDir();
   const ProcessResult result = RunRenderer({"--seed=5"}, work);
@@ -273,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "--video-codec vp9 cannot go in a .mp4 file"},
         FailingRun{"UnknownVideoCodec",
                    {"--video", "v.mkv", "--video-codec", "av1"},
-                   "--video-codec must be one of h264, vp9, got 'av1'"},
+                   "--video-codec must be one of h264, vp9, ffv1, got 'av1'"},
         FailingRun{"VideoInMissingFolder",
                    {"--size", "8x8", "--output", "out.png", "--video", "nowhere/v.mp4"},
                    "cannot write 'nowhere/v.mp4'"},
@@ -324,6 +364,45 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"EveryFrameWithoutAnOutputFile",
                    {"--output", "-", "--every-frame"},
                    "--every-frame needs a file name for --output"},
+        FailingRun{"VideoRateWithoutVideo",
+                   {"--animation", "a.webp", "--video-rate", "30"},
+                   "--video-rate needs --video"},
+        FailingRun{"VideoRateAboveTheHighest",
+                   {"--video", "v.mp4", "--video-rate", "121"},
+                   "--video-rate must be a whole number of frames a second from 1 to 120"},
+        FailingRun{"VideoRateZero", {"--video", "v.mp4", "--video-rate", "0"}, "--video-rate must"},
+        FailingRun{"LoopOfNoTime", {"--video", "v.mp4", "--loop", "0"}, "--loop must be a whole"},
+        FailingRun{"LoopOfASecondAndAHalf",
+                   {"--video", "v.mp4", "--loop", "1.5"},
+                   "--loop must be a whole number of seconds from 1 to 60, got '1.5'"},
+        // The fade's frames are the clip's first: it cannot be longer than the clip.
+        FailingRun{"LoopLongerThanTheClip",
+                   {"--video", "v.mp4", "--frames", "15", "--loop", "2"},
+                   "--loop 2 fades 20 frames, more than the 15 of --frames"},
+        FailingRun{"LoopAtAFasterPace",
+                   {"--video", "v.mp4", "--frames", "40", "--frame-rate", "25", "--loop", "2"},
+                   "--loop 2 fades 50 frames, more than the 40 of --frames"},
+        FailingRun{"LoopOfALastFrameAlone",
+                   {"--frames", "30", "--loop", "1"},
+                   "--loop needs --video, --animation or --every-frame"},
+        FailingRun{"QualityOfALosslessVideo",
+                   {"--video", "e.mkv", "--video-codec", "ffv1", "--quality", "90"},
+                   "--quality has no part in --video-codec ffv1, which is lossless"},
+        FailingRun{"KeyframeIntervalWithoutVideo",
+                   {"--animation", "a.webp", "--keyframe-interval", "1"},
+                   "--keyframe-interval needs --video"},
+        FailingRun{"KeyframeIntervalOfNoTime",
+                   {"--video", "v.mp4", "--keyframe-interval", "0.0"},
+                   "--keyframe-interval must be seconds from 0.1 to 60 with at most one decimal"},
+        FailingRun{"KeyframeIntervalInHundredths",
+                   {"--video", "v.mp4", "--keyframe-interval", "0.25"},
+                   "--keyframe-interval must be seconds"},
+        FailingRun{"KeyframeIntervalBeyondAMinute",
+                   {"--video", "v.mp4", "--keyframe-interval", "60.1"},
+                   "--keyframe-interval must be seconds"},
+        FailingRun{"KeyframeIntervalWithoutItsWhole",
+                   {"--video", "v.mp4", "--keyframe-interval", ".5"},
+                   "--keyframe-interval must be seconds"},
         FailingRun{"UnknownOption", {"--colour", "red"}, "unknown option '--colour'"}),
     [](const testing::TestParamInfo<FailingRun>& param) { return param.param.name; });
 

@@ -1,8 +1,9 @@
-// The renderer's examples in the README, run as written, one line at a time, each in an empty
-// folder with the built quorvel-render first on the PATH: a reader who copies a line gets what
-// it says.
+// The renderer's examples and recipes in the README, run as written, one line at a time, each in
+// an empty folder with the built quorvel-render first on the PATH: a reader who copies a line gets
+// what it says. The recipes are the manual page's too.
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,83 @@ TEST(ReadmeExamples, EveryLineRunsAsWrittenInAnEmptyFolder) {
     EXPECT_EQ(result.err.find("quorvel-render: "), std::string::npos) << result.err;
     for (const std::string& name : NamedOutputs(example)) {
       EXPECT_TRUE(fs::is_regular_file(work / name)) << name;
+    }
+  }
+}
+
+// The commands of the README's recipe table (its rows' second cells).
+std::vector<std::string> ReadmeRecipes() {
+  const std::string readme = render_test::ReadBytes(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+  const std::size_t start = readme.find("\n**Recipes.**");
+  const std::size_t end = readme.find("\n\n", readme.find("\n|", start) + 1);
+  std::vector<std::string> commands;
+  static const std::regex ROW("^\\|.*\\| `(quorvel-render [^`]*)` \\|$");
+  if (start == std::string::npos) {
+    return commands;
+  }
+  for (const std::string& line : render_test::Lines(readme.substr(start, end - start))) {
+    std::smatch match;
+    if (std::regex_match(line, match, ROW)) {
+      commands.push_back(match[1]);
+    }
+  }
+  return commands;
+}
+
+// The commands of the manual page's RECIPES section, as man shows them.
+std::vector<std::string> ManualRecipes() {
+  const std::string page = render_test::ReadBytes(QUORVEL_RENDER_MAN_PAGE);
+  const std::size_t start = page.find("\n.SH RECIPES\n");
+  const std::size_t end = page.find("\n.SH ", start + 1);
+  std::vector<std::string> commands;
+  bool example = false;
+  for (const std::string& line : render_test::Lines(page.substr(start, end - start))) {
+    if (line == ".EX" || line == ".EE") {
+      example = line == ".EX";
+    } else if (example) {
+      commands.push_back(std::regex_replace(line, std::regex("\\\\-"), "-"));
+    }
+  }
+  return commands;
+}
+
+// The value of `--option VALUE` in a command; empty when it has none.
+std::string OptionValue(const std::string& command, const std::string& option) {
+  std::smatch match;
+  return std::regex_search(command, match, std::regex(option + " ([^ ]+)")) ? match[1].str() : "";
+}
+
+TEST(ReadmeRecipes, TheManualPageGivesTheSameAndEachRunsAsWrittenWithFewerFrames) {
+  const std::vector<std::string> recipes = ReadmeRecipes();
+  ASSERT_EQ(recipes.size(), 4u) << "the README's recipe table was not found";
+  EXPECT_EQ(ManualRecipes(), recipes);
+  const std::string path =
+      render_test::RendererPath().parent_path().string() + ":" + std::getenv("PATH");
+  for (std::size_t i = 0; i < recipes.size(); ++i) {
+    // 2.5 s of each clip: long enough for its loop and a second keyframe.
+    const std::string command =
+        std::regex_replace(recipes[i], std::regex("--frames [0-9]+"), "--frames 25");
+    SCOPED_TRACE(command);
+    const fs::path work = render_test::FreshTestDir() / std::to_string(i + 1);
+    fs::create_directories(work);
+    const ProcessResult result = render_test::RunProcess(
+        {"/usr/bin/env", "PATH=" + path, "/bin/bash", "-e", "-c", command}, work);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> outputs = NamedOutputs(command);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(render_test::FileNames(work), std::set<std::string>{outputs[0]})
+        << "the clip and nothing else";
+    if (const std::string rate = OptionValue(command, "--video-rate"); !rate.empty()) {
+      const ProcessResult probed = render_test::RunProcess(
+          {QUORVEL_FFPROBE_EXE, "-v", "error", "-select_streams", "v:0", "-show_entries",
+           "stream=r_frame_rate:format=duration", "-of", "default=noprint_wrappers=1", outputs[0]},
+          work);
+      EXPECT_NE(probed.out.find("r_frame_rate=" + rate + "/1\n"), std::string::npos) << probed.out;
+      EXPECT_NE(probed.out.find("duration=2.5"), std::string::npos) << probed.out;
+    } else {
+      const ProcessResult checked =
+          render_test::RunProcess({QUORVEL_WEBPINFO_EXE, "-quiet", outputs[0]}, work);
+      EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
     }
   }
 }

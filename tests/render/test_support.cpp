@@ -266,6 +266,43 @@ bool IsAllBlack(const render::RgbImage& image) {
                      [](glow::Pixel pixel) { return pixel == glow::PIXEL_BLACK; });
 }
 
+std::vector<render::RgbImage> DecodeVideoFrames(const fs::path& video, glow::Size size) {
+  const fs::path raw = video.parent_path() / (video.filename().string() + ".rgb");
+  const ProcessResult result = RunProcess(
+      {QUORVEL_FFMPEG_EXE, "-v", "error", "-y", "-i", video.string(), "-sws_flags",
+       "bicubic+full_chroma_int+accurate_rnd", "-pix_fmt", "rgb24", "-f", "rawvideo", raw.string()},
+      video.parent_path());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::string bytes = ReadBytes(raw);
+  fs::remove(raw);
+  const std::size_t frameBytes = 3 * static_cast<std::size_t>(size.width) * size.height;
+  EXPECT_EQ(bytes.size() % frameBytes, 0u)
+      << "not whole frames of " << size.width << "x" << size.height;
+  std::vector<render::RgbImage> frames;
+  for (std::size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
+    render::RgbImage frame = BlackImage(size);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+      const auto byte = [&](std::size_t k) {
+        return static_cast<std::uint8_t>(bytes[at + 3 * i + k]);
+      };
+      frame.pixels[i] = glow::PackRgb(byte(0), byte(1), byte(2));
+    }
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+double MeanDifference(const render::RgbImage& a, const render::RgbImage& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    for (int channel = 0; channel < 3; ++channel) {
+      sum +=
+          std::abs(glow::ChannelOf(a.pixels[i], channel) - glow::ChannelOf(b.pixels[i], channel));
+    }
+  }
+  return sum / (3.0 * static_cast<double>(a.pixels.size()));
+}
+
 double Psnr(const render::RgbImage& expected, const render::RgbImage& actual) {
   double squares = 0;
   for (int y = 0; y < expected.size.height; ++y) {

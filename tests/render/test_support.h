@@ -72,6 +72,15 @@ glow::Pixel& PixelAt(render::RgbImage& image, int x, int y);
 glow::Pixel PixelAt(const render::RgbImage& image, int x, int y);
 bool IsAllBlack(const render::RgbImage& image);
 
+// Every frame of a video of `size` (as coded) as ffmpeg decodes it into RGB, converted with the
+// colour tags the file carries and with the chroma interpolated between samples, as players do;
+// ffmpeg's default conversion repeats each chroma sample over its four pixels, which no player
+// shows. Read as raw pixels, so no tag of an intermediate picture file changes them.
+std::vector<render::RgbImage> DecodeVideoFrames(const fs::path& video, glow::Size size);
+
+// The mean absolute difference of two pictures of one size, over their three channels.
+double MeanDifference(const render::RgbImage& a, const render::RgbImage& b);
+
 // Peak signal-to-noise ratio of `actual` against `expected`, in dB over the three channels of
 // `expected`'s area (`actual` may be larger); 99 for identical pictures.
 double Psnr(const render::RgbImage& expected, const render::RgbImage& actual);

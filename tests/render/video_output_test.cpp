@@ -68,17 +68,10 @@ std::map<std::string, std::string> Probe(const std::filesystem::path& video) {
   return fields;
 }
 
-// The last frame decoded by ffmpeg into RGB, converted with the colour tags the file carries and
-// with the chroma interpolated between samples, as players do; ffmpeg's default conversion
-// repeats each chroma sample over its four pixels, which no player shows.
-RgbImage DecodeLastFrame(const std::filesystem::path& video) {
-  const std::filesystem::path picture = video.parent_path() / "decoded-last.png";
-  const ProcessResult result = RunProcess(
-      {QUORVEL_FFMPEG_EXE, "-v", "error", "-y", "-i", video.string(), "-update", "1", "-sws_flags",
-       "bicubic+full_chroma_int+accurate_rnd", "-pix_fmt", "rgb24", picture.string()},
-      video.parent_path());
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  return ReadPng(picture);
+// The last frame as a player shows it.
+RgbImage DecodeLastFrame(const std::filesystem::path& video, glow::Size size) {
+  std::vector<RgbImage> frames = render_test::DecodeVideoFrames(video, size);
+  return frames.empty() ? render_test::BlackImage(size) : std::move(frames.back());
 }
 
 struct VideoCase {
@@ -125,11 +118,11 @@ TEST_P(VideoOutput, ReadsBackAsWrittenAndTheLastFrameMatchesThePng) {
   EXPECT_EQ(probed["color_range"], "tv");
   EXPECT_EQ(probed["color_space"], "bt709");
   EXPECT_EQ(probed["color_primaries"], "bt709");
-  EXPECT_EQ(probed["color_transfer"], "iec61966-2-1");
+  EXPECT_EQ(probed["color_transfer"], "bt709");
   EXPECT_EQ(probed["DISPOSITION:default"], "1");
 
   const RgbImage expected = ReadPng(work / "last.png");
-  const RgbImage decoded = DecodeLastFrame(work / video.file);
+  const RgbImage decoded = DecodeLastFrame(work / video.file, video.coded);
   ASSERT_EQ(decoded.size, video.coded);
   const double psnr = render_test::Psnr(expected, decoded);
   RecordProperty("psnr_db", std::to_string(psnr));
