@@ -1,4 +1,4 @@
-// The renderer's examples in the README, run as written, one line at a time, each in an empty
+// The renderer's examples in docs/quorvel-render.md, run as written, one line at a time, each in an empty
 // folder with the built quorvel-render first on the PATH: a reader who copies a line gets what
 // it says.
 #include <filesystem>
@@ -17,19 +17,18 @@ namespace {
 namespace fs = std::filesystem;
 using render_test::ProcessResult;
 
-// The lines of the first ```sh block after the "Examples" paragraph of the renderer's section.
-std::vector<std::string> ReadmeExamples() {
-  const std::string readme = render_test::ReadBytes(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
-  const std::size_t section = readme.find("\n## quorvel-render\n");
-  const std::size_t examples = readme.find("\nExamples,", section);
-  const std::size_t start = readme.find("```sh\n", examples);
-  const std::size_t end = readme.find("```\n", start + 6);
+// The lines of the first ```sh block of the renderer's page's "Examples" section.
+std::vector<std::string> PageExamples() {
+  const std::string page =
+      render_test::ReadBytes(fs::path(QUORVEL_SOURCE_DIR) / "docs" / "quorvel-render.md");
+  const std::size_t section = page.find("\n## Examples\n");
+  const std::size_t start = page.find("```sh\n", section);
+  const std::size_t end = page.find("```\n", start + 6);
   std::vector<std::string> lines;
-  if (section == std::string::npos || examples == std::string::npos || start == std::string::npos ||
-      end == std::string::npos) {
+  if (section == std::string::npos || start == std::string::npos || end == std::string::npos) {
     return lines;
   }
-  for (const std::string& line : render_test::Lines(readme.substr(start + 6, end - start - 6))) {
+  for (const std::string& line : render_test::Lines(page.substr(start + 6, end - start - 6))) {
     if (!line.empty()) {
       lines.push_back(line);
     }
@@ -49,9 +48,9 @@ std::vector<std::string> NamedOutputs(const std::string& command) {
   return names;
 }
 
-TEST(ReadmeExamples, EveryLineRunsAsWrittenInAnEmptyFolder) {
-  const std::vector<std::string> examples = ReadmeExamples();
-  ASSERT_GE(examples.size(), 5u) << "the README's examples were not found";
+TEST(PageExamples, EveryLineRunsAsWrittenInAnEmptyFolder) {
+  const std::vector<std::string> examples = PageExamples();
+  ASSERT_GE(examples.size(), 5u) << "the examples of docs/quorvel-render.md were not found";
   const std::string path =
       render_test::RendererPath().parent_path().string() + ":" + std::getenv("PATH");
   for (std::size_t i = 0; i < examples.size(); ++i) {
