@@ -155,11 +155,13 @@ TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAwa
   // /D= comes last and unquoted, spaces and all.
   ASSERT_EQ(RunAndWait(L"\"" + installer + L"\" /S /D=" + folder, 120000), 0);
 
-  for (const wchar_t* name : {L"quorvel.exe", L"quorvel.scr", L"README.md", L"LICENSE.txt",
+  for (const wchar_t* name : {L"quorvel.exe", L"quorvel.scr", L"README.txt", L"LICENSE.txt",
                               L"THIRD-PARTY-NOTICES.txt", L"Uninstall.exe"}) {
     EXPECT_TRUE(Exists(folder + L"\\" + name))
         << "missing from the program folder: " << std::string(name, name + std::wcslen(name));
   }
+  // The user's readme, not the developers' README.
+  EXPECT_FALSE(Exists(folder + L"\\README.md")) << "the developers' README.md was installed";
   EXPECT_TRUE(Exists(scrInSystem)) << "the screen saver is not in the system folder";
   // The satellites beside both copies of the screen saver, where its start-up looks.
   for (const std::wstring& name : satellites) {
