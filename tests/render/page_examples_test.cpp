@@ -1,6 +1,6 @@
-// The renderer's examples in docs/quorvel-render.md, run as written, one line at a time, each in an empty
-// folder with the built quorvel-render first on the PATH: a reader who copies a line gets what
-// it says.
+// The renderer's examples in docs/quorvel-render.md, run as written, one line at a time, each in an
+// empty folder with the built quorvel-render first on the PATH: a reader who copies a line gets
+// what it says.
 #include <filesystem>
 #include <regex>
 #include <sstream>
