@@ -104,7 +104,14 @@ as_user() {
     XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
 
-hack_pid() { pgrep -u "$USER_NAME" -f "^quorvel-saver --root" | head -n 1; }
+# This daemon's hack: other tests (the other scenario among them) may run one as nobody too.
+hack_pid() {
+  local pid
+  for pid in $(pgrep -u "$USER_NAME" -f "^quorvel-saver --root"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "HOME=$home" && { echo "$pid"; return; }
+  done
+  return 0
+}
 screen_hash() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 screen_brightest() { import -window root "$work/screen.miff" && convert "$work/screen.miff" -format '%[max]' info:; }
 wait_for() {
