@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times quorvel-render making 600 frames (one minute) at 1920 x 1080 as each kind of clip, and
 # prints the wall-clock time, the processor time, the largest resident size (GNU time) and the
-# file's size. Not a test: the figures go into the README's Benchmarks section, dated.
+# file's size. Not a test: the figures go into docs/benchmarks.md, dated.
 #
 # usage: clip_bench.sh RENDERER [FRAMES]
 set -euo pipefail

@@ -19,7 +19,7 @@ namespace render {
 // constant-quality scale.
 inline constexpr int MIN_QUALITY = 1;
 inline constexpr int MAX_QUALITY = 100;
-// Chosen by measuring the glow's gradients: see the README's quorvel-render section.
+// Chosen by measuring the glow's gradients: see docs/quorvel-render.md, Video.
 inline constexpr int DEFAULT_VIDEO_QUALITY = 80;
 // Keyframes every this many tenths of a second: players and editors seek to them, and sites ask
 // for one every half second to two seconds.

@@ -26,6 +26,9 @@
   const about = document.getElementById('about');
   const pauseButton = document.getElementById('pause-button');
   const shownText = (text) => text.replace(/&(.)/g, '$1');
+  // The letter a menu text marks with "&" ("&&" is an ampersand), as the button's access key: so
+  // that a mnemonic the text shows, as in "一時停止(P)", works as one.
+  const accessKey = (text) => (/^(?:[^&]|&&)*&([^&])/.exec(text)?.[1] ?? '').toLowerCase();
   const LANGUAGES = Object.keys(QuorvelProduct.languages);
 
   // The product's language for a BCP 47 tag, whatever its case, or null. A tag the product has
@@ -75,7 +78,6 @@
   // English. Menu texts mark their mnemonic the Windows way ("&A", "&&" for an ampersand): shown
   // without the marker, the marked letter is the access key.
   function showProduct() {
-    const accessKey = (text) => (/^(?:[^&]|&&)*&([^&])/.exec(text)?.[1] ?? '').toLowerCase();
     document.documentElement.lang = language;
     document.title = QuorvelProduct.name;
     document.querySelector('meta[name=description]').content = texts['picture.description'];
@@ -98,7 +100,9 @@
 
   // The button says what it will do; the title says that the animation is paused.
   function showPauseState(paused) {
-    pauseButton.textContent = shownText(texts[paused ? 'menu.play' : 'menu.pause']);
+    const text = texts[paused ? 'menu.play' : 'menu.pause'];
+    pauseButton.textContent = shownText(text);
+    pauseButton.accessKey = accessKey(text);
     document.title = paused ? `${QuorvelProduct.name} - ${texts['state.paused']}` :
                               QuorvelProduct.name;
   }

@@ -6,7 +6,8 @@
 install(TARGETS quorvel quorvel_scr RUNTIME DESTINATION .)
 # The satellites beside the programs, where their start-up looks for them.
 install(TARGETS ${QUORVEL_SATELLITE_TARGETS} LIBRARY DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+# A short readme for users, not the developers' README.
+install(FILES README.txt DESTINATION .)
 
 set(CPACK_GENERATOR "NSIS;ZIP")
 set(CPACK_PACKAGE_NAME "${QUORVEL_NAME}")
@@ -21,7 +22,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES third_party_notices.txt DESTINATION . RENAME THIRD-PARTY-NOTICES.txt)
-# The ZIP holds the programs, the README and the licences at its top, with no folder around them.
+# The ZIP holds the programs, the user's readme and the licences at its top, with no folder around them.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 # The packaged programs without their debug information.
 set(CPACK_STRIP_FILES ON)

@@ -48,6 +48,18 @@ Catalog Catalog::Read(const std::filesystem::path& file) {
   return catalog;
 }
 
+bool HasCatalogForLanguageOf(const std::string& locale) {
+  const std::string language = locale.substr(0, locale.find_first_of("_.@"));
+  for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_PRODUCT_PO_DIR)) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() == ".po" &&
+        (stem == language || stem.starts_with(language + "_"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Catalog Catalog::OfLanguage(const std::string& code) {
   return Read(std::filesystem::path(QUORVEL_PRODUCT_PO_DIR) / (code + ".po"));
 }

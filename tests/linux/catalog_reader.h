@@ -28,4 +28,11 @@ class Catalog {
   std::map<std::pair<std::string, std::string>, std::string> m_translations;
 };
 
+// The locale the tests take for a language without a catalog, chosen when the build is
+// configured (tests/no_catalog_language.cmake), so that adding a language breaks no test.
+inline constexpr const char* NO_CATALOG_LOCALE = QUORVEL_TEST_NO_CATALOG_LOCALE;
+
+// Whether the build has a catalog for the language of `locale` ("nl_NL.UTF-8": nl.po, nl_*.po).
+bool HasCatalogForLanguageOf(const std::string& locale);
+
 }  // namespace gtk_shell::test

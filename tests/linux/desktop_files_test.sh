@@ -2,7 +2,7 @@
 # Checks the desktop integration and the release with Debian's own checkers: the .desktop file,
 # the AppStream metainfo and the manual pages pass their validators, `cmake --install` puts
 # everything in place, and CPack makes a .deb that lintian, hardening-check and the validators
-# accept, named as the README says, the same bytes from a second build.
+# accept, named as the README and docs/quorvel.md say, the same bytes from a second build.
 #
 # usage: desktop_files_test.sh SCENARIO BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -21,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 validate_desktop() { desktop-file-validate "$1" || fail "desktop-file-validate: $1"; }
-# The one issue the validators raise that stays, with its reason in the README: the component
+# The one issue the validators raise that stays, with its reason in docs/quorvel.md: the component
 # id has capitals, because it is also the desktop file's name, GTK's application id and the
 # icon's name.
 KNOWN_METAINFO_ISSUE=cid-contains-uppercase-letter
@@ -237,6 +237,20 @@ case "$scenario" in
     check_icon_sizes "$work/prefix"
     check_translated_lines "$work/prefix"
     find "$work/prefix" -type f | sed "s|$work/prefix/||" | sort
+    # The uninstall the README and docs/quorvel.md give, run as written in a folder whose
+    # build/default holds this install's manifest: it removes every file the install put there.
+    uninstall='xargs rm -f < build/default/install_manifest.txt'
+    for page in README.md docs/quorvel.md; do
+      grep -qxF -- "$uninstall" "$source/$page" || fail "$page does not say: $uninstall"
+      grep -qF -- 'cmake --install build/default --prefix /usr/local' "$source/$page" ||
+        fail "$page does not give the install into /usr/local"
+    done
+    mkdir -p "$work/source/build/default"
+    cp "$build/install_manifest.txt" "$work/source/build/default/"
+    (cd "$work/source" && bash -e -c "$uninstall") || fail "the uninstall failed: $uninstall"
+    left="$(find "$work/prefix" ! -type d)"
+    [ -z "$left" ] || fail "left after the uninstall: $left"
+    echo "uninstalled: $uninstall"
     ;;
   deb)
     make_deb() {
@@ -255,16 +269,19 @@ case "$scenario" in
     depends="$(dpkg-deb --field "$deb" Depends)"
     grep -q 'libgtk-4-1' <<<"$depends" || fail "no dependency on GTK 4: $depends"
     grep -q 'libxcb-shm0' <<<"$depends" || fail "no dependency on libxcb-shm0: $depends"
-    # The package's version is the project's, and its file is the one the README's commands name.
+    # The package's version is the project's, and its file is the one the commands of the README
+    # and of docs/quorvel.md name; both give the uninstall too.
     version="$(dpkg-deb --field "$deb" Version)"
     [ "$version" = "$(project_version)" ] || fail "the package's version $version is not $(project_version)"
     name="quorvel_${version}_$(dpkg --print-architecture).deb"
     [ "$(basename "$deb")" = "$name" ] || fail "the package is $(basename "$deb"), not $name"
-    for command in "cpack -G DEB      # $name" "sudo apt install ./$name"; do
-      grep -qF -- "$command" "$source/README.md" || fail "the README does not say: $command"
+    for page in README.md docs/quorvel.md; do
+      for command in "cpack -G DEB      # $name" "apt install ./$name" "apt remove quorvel" "apt purge quorvel"; do
+        grep -qF -- "$command" "$source/$page" || fail "$page does not say: $command"
+      done
     done
 
-    # lintian: no error or warning; of the informational tags only the one the README names.
+    # lintian: no error or warning; of the informational tags only the one docs/quorvel.md names.
     lintian --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 ||
       { cat "$work/lintian.log" >&2; fail "lintian"; }
     tags="$(grep -E '^[EWIPX]: ' "$work/lintian.log" |
@@ -312,7 +329,7 @@ case "$scenario" in
     check_man_headers "$work/quorvel.1" "$work/quorvel-saver.6" "$version"
     [ "$("$work/root/usr/bin/quorvel" --version)" = "quorvel $version" ] ||
       fail "quorvel --version does not say $version"
-    # The README's "try it with quorvel-saver" works from the package's PATH entry.
+    # docs/quorvel-saver.md's "try it with quorvel-saver" works from the package's PATH entry.
     [ "$(PATH="$work/root/usr/bin:/usr/bin:/bin" quorvel-saver --version)" = "quorvel-saver $version" ] ||
       fail "quorvel-saver on PATH does not say $version"
     [ "$("$work/root/usr/bin/quorvel-render" --version)" = "quorvel-render $version" ] ||

@@ -328,9 +328,10 @@ TEST(LanguageTest, WindowAndAboutBoxSpeakTheLocalesLanguage) {
   const std::pair<const char*, Speech> cases[] = {
       {"zh_CN.UTF-8", CHINESE},
       {"de_DE.UTF-8", SpeechOfCatalog("de")},
-      {"nl_NL.UTF-8", ENGLISH},
+      {test::NO_CATALOG_LOCALE, ENGLISH},
       {"C.UTF-8", ENGLISH},
   };
+  ASSERT_FALSE(test::HasCatalogForLanguageOf(test::NO_CATALOG_LOCALE)) << test::NO_CATALOG_LOCALE;
   // German differs from English where the test looks.
   ASSERT_NE(cases[1].second.aboutTitle, ENGLISH.aboutTitle);
   ASSERT_NE(cases[1].second.menu, ENGLISH.menu);

@@ -167,13 +167,14 @@ TEST(Translations, TextsComeInTheLocalesLanguageOrInEnglish) {
       {"pt_BR.UTF-8", nullptr, "pt_BR"},
       {"pt_PT.UTF-8", nullptr, nullptr},  // Brazil's catalog is not Portugal's
       {"ja_JP.UTF-8", nullptr, "ja"},
-      {"nl_NL.UTF-8", nullptr, nullptr},
+      {test::NO_CATALOG_LOCALE, nullptr, nullptr},
       {"xx_XX.UTF-8", nullptr, nullptr},  // a locale this machine does not have: C's English
       {"C.UTF-8", nullptr, nullptr},
       {"C", "de", nullptr},  // LANGUAGE counts only beside a locale
       {"fr_FR.UTF-8", "de:fr", "de"},
-      {"fr_FR.UTF-8", "nl:zh_CN", "zh_CN"},
+      {"fr_FR.UTF-8", "x-test:zh_CN", "zh_CN"},  // a private-use tag: no catalog can be it
   };
+  ASSERT_FALSE(test::HasCatalogForLanguageOf(test::NO_CATALOG_LOCALE)) << test::NO_CATALOG_LOCALE;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.all) + " LANGUAGE=" + (c.language != nullptr ? c.language : ""));
     const test::Catalog catalog =

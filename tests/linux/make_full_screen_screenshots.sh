@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Remakes the README's two full-screen pictures: quorvel --fullscreen under a window manager, and
-# quorvel-saver --root --fps on the root window, each after a few seconds of animation.
+# Remakes the two full-screen pictures of docs/quorvel.md and docs/quorvel-saver.md: quorvel
+# --fullscreen under a window manager, and quorvel-saver --root --fps on the root window, each
+# after a few seconds of animation.
 #
 # usage: tests/linux/xvfb-run-test --screen 960x540 tests/linux/make_full_screen_screenshots.sh \
 #          QUORVEL QUORVEL_SAVER OUTPUT_DIR

@@ -415,8 +415,14 @@ case "$scenario" in
 
   languages)
     # Started in the user's language: German from its catalog, chosen with the About item's
-    # German mnemonic; English where the language has no catalog.
-    for quorvel_locale in de_DE.UTF-8 nl_NL.UTF-8; do
+    # German mnemonic; English where the language has no catalog (QUORVEL_TEST_NO_CATALOG_LOCALE,
+    # chosen by tests/no_catalog_language.cmake, and shown here to have none beside the program).
+    absent="${QUORVEL_TEST_NO_CATALOG_LOCALE:?the locale of a language without a catalog}"
+    absent_language="${absent%%[_.@]*}"
+    ! compgen -G "$catalogs/$absent_language/LC_MESSAGES/*" >/dev/null &&
+      ! compgen -G "$catalogs/${absent_language}_*/LC_MESSAGES/*" >/dev/null ||
+      fail "$absent has a catalog in $catalogs"
+    for quorvel_locale in de_DE.UTF-8 "$absent"; do
       about_item="$(say menu.about "&About Quorvel...")"
       title="$(say about.title "About Quorvel")"
       paused="Quorvel - $(say state.paused Paused)"

@@ -4,6 +4,7 @@
 usage: generate_product_test.py SOURCE_DIR (the repository's product/ folder)
 """
 
+import os
 import re
 import shutil
 import subprocess
@@ -15,7 +16,7 @@ from pathlib import Path
 SOURCE = Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
 
 
-class Generated(unittest.TestCase):
+class ProductCopy(unittest.TestCase):
     """Runs the generator on a copy of product/, changed by each test, into a fresh folder."""
 
     def setUp(self):
@@ -36,6 +37,10 @@ class Generated(unittest.TestCase):
         text = path.read_text(encoding="utf-8")
         self.assertIn(old, text)
         path.write_text(text.replace(old, new, 1), encoding="utf-8")
+
+
+class Generated(ProductCopy):
+    """What the generator writes from the real sources, and what it refuses."""
 
     def test_writes_the_figures_and_texts_programs_show(self):
         result = self.generate()
@@ -162,6 +167,61 @@ class Generated(unittest.TestCase):
         result = self.generate("1.0-beta")
         self.assertEqual(result.returncode, 1)
         self.assertRegex(result.stderr, re.escape("'1.0-beta'"))
+
+
+class AddALanguage(ProductCopy):
+    """The recipe of docs/translating.md, followed in a copy of product/ for a language the
+    product has no catalog for (tests/no_catalog_language.cmake): copy a catalog, name it as
+    gettext names the language, set its two headers, build. The German texts stand in for the
+    translation."""
+
+    def test_a_scratch_catalog_is_accepted_and_built_for_every_program(self):
+        code, langid, abbreviation = os.environ["QUORVEL_TEST_NO_CATALOG"].split("|")
+        recipe = (SOURCE.parent / "docs/translating.md").read_text(encoding="utf-8")
+        recipe = recipe[recipe.index("## Add a language"):]
+        for step in ("Copy a catalog", "`Language:`", "`X-Windows-Language:`", "build"):
+            self.assertIn(step, recipe)
+        catalog = self.source / f"po/{code}.po"
+        self.assertFalse(catalog.exists(), f"{code} has a catalog already")
+        shutil.copy(self.source / "po/de.po", catalog)
+        self.edit(f"po/{code}.po", '"Language: de\\n"', f'"Language: {code}\\n"')
+        self.edit(f"po/{code}.po", '"X-Windows-Language: 0x0407 DEU\\n"',
+                  f'"X-Windows-Language: {langid} {abbreviation}\\n"')
+
+        result = self.generate()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The Windows satellite's resources, named as Windows names the language.
+        satellite = (self.output / f"product/languages/{code}/product_rc.h").read_text(
+            encoding="utf-8")
+        self.assertIn(f'#define QUORVEL_LANGUAGE_ABBREVIATION "{abbreviation}"\n', satellite)
+        self.assertIn("#define QUORVEL_TEXT_MENU_ABOUT ", satellite)
+        # The Linux program's catalog, which gettext's compiler takes without a word.
+        msgfmt = shutil.which("msgfmt")
+        self.assertIsNotNone(msgfmt, "msgfmt (package gettext) is needed")
+        compiled = subprocess.run(
+            [msgfmt, "--check", "-o", str(self.work / f"{code}.mo"),
+             str(self.output / f"po/{code}.po")], capture_output=True, text=True)
+        self.assertEqual((compiled.returncode, compiled.stderr), (0, ""))
+        # The page's texts and the desktop file's and metainfo's translated lines.
+        page = (self.output / "product/product.js").read_text(encoding="utf-8")
+        self.assertIn(f'"{code}": {{', page)
+        variables = (self.output / "product.cmake").read_text(encoding="utf-8")
+        self.assertIn(f"GenericName[{code}]=", variables)
+        self.assertIn(f'<summary xml:lang=\\"{code}\\">', variables)
+
+    def test_the_scratch_catalog_is_refused_when_it_drops_a_text(self):
+        code, langid, abbreviation = os.environ["QUORVEL_TEST_NO_CATALOG"].split("|")
+        catalog = self.source / f"po/{code}.po"
+        text = (self.source / "po/de.po").read_text(encoding="utf-8")
+        text = text.replace('"Language: de\\n"', f'"Language: {code}\\n"')
+        text = text.replace('"X-Windows-Language: 0x0407 DEU\\n"',
+                            f'"X-Windows-Language: {langid} {abbreviation}\\n"')
+        text = re.sub(r'\nmsgctxt "about\.ok"\nmsgid "[^"]*"\nmsgstr "[^"]*"\n', "\n", text)
+        catalog.write_text(text, encoding="utf-8")
+        result = self.generate()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(f"{code}.po", result.stderr)
+        self.assertEqual(len(result.stderr.strip().splitlines()), 1, result.stderr)
 
 
 if __name__ == "__main__":

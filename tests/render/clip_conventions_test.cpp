@@ -315,7 +315,7 @@ TEST(ClipLayout, Mp4IsFastStartAsFfprobeReadsIt) {
 
 // The encoder's threads and look-ahead are sized to the picture: at 1920 x 1080 the whole
 // renderer stays near 300 MB resident whatever the machine's core count (it was 1 GB on 15
-// cores). The figures of a long run are in the README's Benchmarks section.
+// cores). The figures of a long run are in docs/benchmarks.md.
 TEST(ClipMemory, H264At1080pStaysNear300Megabytes) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are no part of the renderer's";

@@ -1,5 +1,5 @@
 // The glow pass in the browser against the native one, measured in the same run: three turns of
-// native then browser, the fastest of each kept, so that a busy machine hurts both alike. Prints the figures and a table for the README.
+// native then browser, the fastest of each kept, so that a busy machine hurts both alike. Prints the figures and a table for docs/benchmarks.md.
 // Run by scripts/bench-web; not a test.
 import {execFileSync} from 'node:child_process';
 import path from 'node:path';

@@ -8,6 +8,11 @@ import {useSite, waitForState} from './support.js';
 
 // Menu texts as a button shows them: without the Windows mnemonic marker.
 const shownText = (text) => text.replace(/&(.)/g, '$1');
+// The letter a menu text marks as its mnemonic, lower case.
+const mnemonicOf = (text) => /&([^&])/.exec(text)[1].toLowerCase();
+// A language tag no catalog can have (private use): a browser language the page lacks, whatever
+// languages are added.
+const ABSENT = 'x-test';
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 // What the page shows, as the DOM holds it.
@@ -20,6 +25,7 @@ function pageTexts(page) {
       title: document.title,
       metaDescription: document.querySelector('meta[name=description]').content,
       pause: byId('pause-button').textContent,
+      pauseKey: byId('pause-button').accessKey,
       about: byId('about-button').textContent,
       aboutKey: byId('about-button').accessKey,
       full: byId('full-button').textContent,
@@ -46,8 +52,9 @@ function expectedTexts(product, language) {
     title: product.name,
     metaDescription: texts['picture.description'],
     pause: shownText(texts['menu.pause']),
+    pauseKey: mnemonicOf(texts['menu.pause']),
     about: shownText(texts['menu.about']),
-    aboutKey: /&([^&])/.exec(texts['menu.about'])[1].toLowerCase(),
+    aboutKey: mnemonicOf(texts['menu.about']),
     full: texts['web.fullscreen'],
     fullHint: texts['web.fullscreen.hint'],
     pictureName: texts['picture.name'],
@@ -66,8 +73,9 @@ describe('the page, in its language', () => {
   async function withPage(query, languages, body) {
     const {page, problems} = await site.open(query, undefined, [], languages);
     try {
-      await body(page);
+      const result = await body(page);
       assert.deepEqual(problems, [], 'nothing reaches the console');
+      return result;
     } finally {
       await page.close();
     }
@@ -78,8 +86,8 @@ describe('the page, in its language', () => {
   const CASES = [
     {languages: ['de-DE', 'de'], lang: 'de'},
     {languages: ['ja'], lang: 'ja'},
-    {languages: ['nl-NL'], lang: 'en'},
-    {languages: ['nl-NL', 'nl', 'de-AT', 'fr'], lang: 'de'},
+    {languages: [ABSENT], lang: 'en'},
+    {languages: [ABSENT, 'de-AT', 'fr'], lang: 'de'},
     {languages: ['en-GB', 'de'], lang: 'en'},
     {languages: ['ZH-tw'], lang: 'zh-TW'},
     {languages: ['zh-HK', 'en'], lang: 'zh-TW'},
@@ -94,7 +102,8 @@ describe('the page, in its language', () => {
     {languages: ['ja'], query: '&lang=zh-Hant-TW', lang: 'zh-TW', shared: 'zh-TW'},
     {languages: ['ko'], query: '&lang=es-MX', lang: 'es', shared: 'es'},
     {languages: ['ja'], query: '&lang=xx-bogus', lang: 'ja', says: 'lang "xx-bogus"'},
-    {languages: ['nl-NL'], query: '&lang=de_DE', lang: 'en', says: 'lang "de_DE"'},
+    {languages: [ABSENT], query: '&lang=de_DE', lang: 'en', says: 'lang "de_DE"'},
+    {languages: ['ko'], query: `&lang=${ABSENT}`, lang: 'ko', says: `lang "${ABSENT}"`},
     {languages: ['ru'], query: '&lang=', lang: 'ru', says: 'lang ""'},
   ];
   test('the page speaks the URL\'s language, else the browser\'s, else English', async () => {
@@ -104,8 +113,9 @@ describe('the page, in its language', () => {
         assert.equal(await waitForState(page, 'running'), 'running', name);
         const product = await page.evaluate(() => QuorvelProduct);
         const shown = await pageTexts(page);
-        // The browser gave the page the languages the case names.
+        // The browser gave the page the languages the case names, and the absent one is absent.
         assert.deepEqual(shown.languages, languages, name);
+        assert.ok(!(ABSENT in product.languages), `${ABSENT} is a language of the product`);
         if (lang !== product.language) {
           assert.notEqual(product.languages[lang]['picture.name'],
                           product.languages[product.language]['picture.name'],
@@ -126,12 +136,63 @@ describe('the page, in its language', () => {
         // Paused, the button offers to play and the title says that it is paused.
         await page.keyboard.press('Space');
         assert.equal(await waitForState(page, 'paused'), 'paused');
-        const paused = await page.evaluate(
-            () => [document.getElementById('pause-button').textContent, document.title]);
+        const paused = await page.evaluate(() => {
+          const button = document.getElementById('pause-button');
+          return [button.textContent, button.accessKey, document.title];
+        });
         const table = product.languages[lang];
-        assert.deepEqual(paused, [shownText(table['menu.play']),
+        assert.deepEqual(paused, [shownText(table['menu.play']), mnemonicOf(table['menu.play']),
                                   `${product.name} - ${table['state.paused']}`], name);
       });
+    }
+  });
+
+  // Where a button shows its mnemonic, as "一時停止(P)" does, Alt with that letter (Chromium's
+  // access-key modifier on Linux) presses it: Pause pauses, then Play plays, About opens the
+  // dialog.
+  test('every mnemonic a button shows works as its access key, in every language', async () => {
+    const languages = await withPage('?seed=7', ['en'], (page) =>
+      page.evaluate(() => Object.keys(QuorvelProduct.languages)));
+    const showing = [];
+    for (const lang of languages) {
+      await withPage(`?seed=7&lang=${lang}`, ['en'], async (page) => {
+        assert.equal(await waitForState(page, 'running'), 'running', lang);
+        const texts = await page.evaluate((l) => QuorvelProduct.languages[l], lang);
+        // Alt with the letter, as a keyboard sends it: puppeteer's keyboard drops a key's text
+        // while Alt is down, and Chromium matches access keys by that text.
+        const session = await page.createCDPSession();
+        const pressAccessKey = async (letter) => {
+          const key = {key: letter.toLowerCase(), code: `Key${letter}`, modifiers: 1,
+                       windowsVirtualKeyCode: letter.charCodeAt(0),
+                       nativeVirtualKeyCode: letter.charCodeAt(0)};
+          await session.send('Input.dispatchKeyEvent',
+                             {type: 'keyDown', text: key.key, unmodifiedText: key.key, ...key});
+          await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+        };
+        const shows = (button, id) => page.$eval(`#${id}`, (element, text) =>
+          element.textContent.includes(`(${text})`), button);
+        for (const [id, textId, after] of [['pause-button', 'menu.pause', 'paused'],
+                                           ['pause-button', 'menu.play', 'running']]) {
+          const letter = mnemonicOf(texts[textId]).toUpperCase();
+          if (!(await shows(letter, id))) {
+            continue;
+          }
+          showing.push(`${lang} ${textId}`);
+          await pressAccessKey(letter);
+          assert.equal(await waitForState(page, after, 5000), after,
+                       `${lang}: Alt+${letter}, ${textId}`);
+        }
+        const about = mnemonicOf(texts['menu.about']).toUpperCase();
+        if (await shows(about, 'about-button')) {
+          showing.push(`${lang} menu.about`);
+          await pressAccessKey(about);
+          await page.waitForFunction(() => document.getElementById('about').open, {timeout: 5000});
+        }
+      });
+    }
+    // The Japanese buttons show theirs, so the case is never empty.
+    for (const shown of ['ja menu.pause', 'ja menu.play', 'ja menu.about']) {
+      assert.ok(showing.includes(shown), `${shown} shows no mnemonic: ${showing.join(', ')}`);
     }
   });
 

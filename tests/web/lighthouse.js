@@ -1,5 +1,5 @@
 // Lighthouse's accessibility and best-practice scores for the page, in Debian's Chromium, for
-// the README: printed, not asserted. usage: node lighthouse.js [QUERY]
+// docs/web.md: printed, not asserted. usage: node lighthouse.js [QUERY]
 import lighthouse from 'lighthouse';
 
 import {launchBrowser, startServer} from './support.js';

@@ -1,11 +1,14 @@
 // The page as a user meets it: its pace, the full-window mode, the About dialog, the URL's
-// options and what it says about bad ones. Also takes the README's screenshot.
+// options and what it says about bad ones, and its markup. Also takes the screenshot that
+// docs/web.md shows.
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
+import {mkdirSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {canvasPixels, engineKernels, SOURCE_DIR, useSite, waitForState} from './support.js';
+import {HtmlValidate} from 'html-validate';
+
+import {canvasPixels, engineKernels, SITE_DIR, SOURCE_DIR, useSite, waitForState} from './support.js';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const frameOf = (page) => page.evaluate(() => Number(document.body.dataset.frame));
@@ -24,6 +27,15 @@ describe('the page', () => {
       await page.close();
     }
   }
+
+  test('its markup passes html-validate with the recommended rules', async () => {
+    const validator = new HtmlValidate({extends: ['html-validate:recommended']});
+    const report = await validator.validateString(
+        readFileSync(path.join(SITE_DIR, 'index.html'), 'utf8'), 'index.html');
+    const problems = report.results.flatMap((result) => result.messages.map(
+        (message) => `${message.line}:${message.column} ${message.ruleId}: ${message.message}`));
+    assert.deepEqual(problems, []);
+  });
 
   test('serves the WebAssembly as application/wasm', async () => {
     const response = await fetch(site.url() + 'quorvel.wasm');
@@ -99,7 +111,7 @@ describe('the page', () => {
           ['zh-CN', 'Quorvel']);
       const buttons = await page.$$eval('header button', (elements) => elements.map(
           (e) => [e.textContent, e.accessKey, e.title]));
-      assert.deepEqual(buttons, [['暂停(P)', '', ''],
+      assert.deepEqual(buttons, [['暂停(P)', 'p', ''],
                                  ['关于 Quorvel(A)...', 'a', ''],
                                  ['全屏 (F11)', '', 'F11；按 Esc 退出']]);
       assert.equal(await page.$eval('#about', (dialog) => dialog.open), false);
@@ -198,7 +210,7 @@ describe('the page', () => {
     });
   });
 
-  test('screenshot for the README', async () => {
+  test('screenshot for docs/web.md', async () => {
     await withPage('?seed=20261215&frames=120&still', async (page) => {
       await waitForState(page, 'still');
       await page.click('#about-button');

@@ -1,11 +1,15 @@
-// The installer made by CPack, run silently as an administrator's script would run it: what it
-// puts where, and that its uninstaller takes all of it away again. The installer's path comes
-// in QUORVEL_INSTALLER (see tests/windows/CMakeLists.txt).
+// The installer made by CPack, run silently as an administrator's script would run it, with the
+// two commands docs/windows.md gives: what it puts where, and that its uninstaller takes all of
+// it away again. The installer's path comes in QUORVEL_INSTALLER, the page's in
+// QUORVEL_WINDOWS_PAGE (see tests/windows/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,35 @@ long RunAndWait(std::wstring commandLine, DWORD ms) {
   DWORD code = 0;
   ::GetExitCodeProcess(process.Get(), &code);
   return static_cast<long>(code);
+}
+
+// The lines of the first ```bat block of the page: its silent install and uninstall.
+std::vector<std::wstring> PageCommands(const std::wstring& page) {
+  std::ifstream file(std::filesystem::path{page});
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<std::wstring> lines;
+  bool inside = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line.starts_with("```")) {
+      if (inside) {
+        break;
+      }
+      inside = line == "```bat";
+    } else if (inside) {
+      lines.emplace_back(line.begin(), line.end());  // the commands are ASCII
+    }
+  }
+  return lines;
+}
+
+// `command` with every `from` replaced by `to`.
+std::wstring Replaced(std::wstring command, const std::wstring& from, const std::wstring& to) {
+  for (std::size_t at = command.find(from); at != std::wstring::npos;
+       at = command.find(from, at + to.size())) {
+    command.replace(at, from.size(), to);
+  }
+  return command;
 }
 
 std::wstring KnownFolder(int csidl) {
@@ -152,14 +185,28 @@ TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAwa
   ASSERT_GE(satellites.size(), 2u) << "QUORVEL_SATELLITES names no satellites";
   ASSERT_NE(std::find(satellites.begin(), satellites.end(), L"quorvelLOC.dll"), satellites.end());
 
+  // The page's two commands, with this installer and a folder with spaces for its example's:
   // /D= comes last and unquoted, spaces and all.
-  ASSERT_EQ(RunAndWait(L"\"" + installer + L"\" /S /D=" + folder, 120000), 0);
+  const std::vector<std::wstring> commands = PageCommands(FromEnvironment("QUORVEL_WINDOWS_PAGE"));
+  ASSERT_EQ(commands.size(), 2u) << "docs/windows.md gives no install and uninstall commands";
+  const std::wstring EXAMPLE_FOLDER = L"C:\\Tools\\Quorvel";
+  const std::wstring installerName = commands[0].substr(0, commands[0].find(L' '));
+  ASSERT_TRUE(installerName.starts_with(L"quorvel-") && installerName.ends_with(L"-win64.exe"));
+  ASSERT_TRUE(installer.ends_with(L"\\" + installerName)) << "the page names another installer";
+  const std::wstring install = Replaced(Replaced(commands[0], EXAMPLE_FOLDER, folder),
+                                        installerName, L"\"" + installer + L"\"");
+  const std::wstring uninstall = Replaced(commands[1], EXAMPLE_FOLDER, folder);
+  ASSERT_NE(install, commands[0]);
+  ASSERT_NE(uninstall, commands[1]);
+  ASSERT_EQ(RunAndWait(install, 120000), 0) << Narrow(install);
 
-  for (const wchar_t* name : {L"quorvel.exe", L"quorvel.scr", L"README.md", L"LICENSE.txt",
+  for (const wchar_t* name : {L"quorvel.exe", L"quorvel.scr", L"README.txt", L"LICENSE.txt",
                               L"THIRD-PARTY-NOTICES.txt", L"Uninstall.exe"}) {
     EXPECT_TRUE(Exists(folder + L"\\" + name))
         << "missing from the program folder: " << std::string(name, name + std::wcslen(name));
   }
+  // The user's readme, not the developers' README.
+  EXPECT_FALSE(Exists(folder + L"\\README.md")) << "the developers' README.md was installed";
   EXPECT_TRUE(Exists(scrInSystem)) << "the screen saver is not in the system folder";
   // The satellites beside both copies of the screen saver, where its start-up looks.
   for (const std::wstring& name : satellites) {
@@ -182,7 +229,7 @@ TEST(Installer, SilentInstallPutsEverythingInPlaceAndTheUninstallerTakesItAllAwa
   EXPECT_NE(RegistryText(L"UninstallString").find(L"Uninstall.exe"), std::wstring::npos);
 
   // The uninstaller copies itself away and runs from there: wait for what it removes.
-  EXPECT_EQ(RunAndWait(L"\"" + folder + L"\\Uninstall.exe\" /S", 60000), 0);
+  EXPECT_EQ(RunAndWait(uninstall, 60000), 0) << Narrow(uninstall);
   const auto satelliteLeft = [&] {
     return std::any_of(satellites.begin(), satellites.end(), [&](const std::wstring& name) {
       return Exists(SystemFolder() + L"\\" + name);

@@ -268,7 +268,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     expect_end "$pid" 130 2
     ;;
   swayidle)
-    # The README's line: swayidle -w runs the overlay after two idle seconds, a key ends it, and
+    # docs/quorvel-saver.md's line: swayidle -w runs the overlay after two idle seconds, a key ends it, and
     # after the next two idle seconds it runs again.
     start_sway
     "${user[@]}" swayidle -w timeout 2 'quorvel-saver --overlay' >"$work/swayidle.log" 2>&1 </dev/null &

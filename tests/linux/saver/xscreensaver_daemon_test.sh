@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# The real XScreenSaver daemon runs quorvel-saver, listed as the README tells a user or an
-# administrator to list it: the README's own programs: line, in the user's ~/.xscreensaver, or
-# at the head of the system-wide list in a copy of /etc/X11/app-defaults/XScreenSaver (which the
+# The real XScreenSaver daemon runs quorvel-saver, chosen as docs/quorvel-saver.md tells a user
+# or an administrator to choose it: the page's own lines (mode, selected and the programs:
+# entry) in the user's ~/.xscreensaver, with nothing else selecting it, or its entry at the head
+# of the system-wide list in a copy of /etc/X11/app-defaults/XScreenSaver (which the
 # daemon reads through XAPPLRESDIR, so the test leaves /etc alone). The hack is laid out as the
 # .deb lays it out, in libexec/xscreensaver with a link in bin/ on the daemon's PATH.
 # Activating the screen saver runs the listed entry and shows the animation; choosing it again
 # makes the daemon end the running hack with SIGTERM, and it must log that the hack exited
-# normally with SIGTERM; deactivating ends the hack. The daemon launches no hacks as root, so
-# it runs as the unprivileged user nobody, with a home of its own.
+# normally with SIGTERM; deactivating ends the hack. For the user, the page's line that removes
+# the entry after a purge is then run on the file. The daemon launches no hacks as root, so it
+# runs as the unprivileged user nobody, with a home of its own.
 #
-# usage: xscreensaver_daemon_test.sh QUORVEL_SAVER README user|administrator
+# usage: xscreensaver_daemon_test.sh QUORVEL_SAVER PAGE user|administrator
 #        (inside xvfb-run-test, as root)
 set -euo pipefail
 
 saver="$1"
-readme="$2"
+page="$2"
 scenario="$3"
 TIMEOUT=20
 USER_NAME=nobody
@@ -44,10 +46,21 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 command -v xscreensaver >/dev/null || fail "xscreensaver is not installed"
 
-# The README's entry: the line under "programs:" in its XScreenSaver section.
-entry="$(grep -E '^[[:space:]]+"Quorvel"[[:space:]]+quorvel-saver --root[[:space:]]+\\n\\$' "$readme")" ||
-  fail "the README gives no programs: entry for quorvel-saver"
-[ "$(wc -l <<<"$entry")" -eq 1 ] || fail "the README gives more than one entry: $entry"
+# The page's settings: the first block of its section "Choose it in XScreenSaver"; the entry is
+# its line under "programs:". The removal: the sed line of its section "Remove it".
+section_block() {
+  awk -v section="$1" '
+    $0 == "## " section { inside = 1; next }
+    inside && /^## / { exit }
+    inside && /^```/ { if (block) exit; block = 1; next }
+    block { print }' "$page"
+}
+settings="$(section_block "Choose it in XScreenSaver")"
+[ -n "$settings" ] || fail "$page gives no settings under \"Choose it in XScreenSaver\""
+entry="$(grep -E '^[[:space:]]+"Quorvel"[[:space:]]+quorvel-saver --root[[:space:]]+\\n\\$' <<<"$settings")" ||
+  fail "$page gives no programs: entry for quorvel-saver"
+[ "$(wc -l <<<"$entry")" -eq 1 ] || fail "$page gives more than one entry: $entry"
+removal="$(section_block "Remove it" | grep '^sed ')" || fail "$page gives no sed line under \"Remove it\""
 
 # A home, and the hack where nobody can reach it, as the package lays it out.
 home="$work/home"
@@ -64,14 +77,15 @@ unfade:		False
 splash:		False
 dpmsEnabled:	False
 grabDesktopImages: False
-mode:		one
-selected:	0
 CONFIG
 case "$scenario" in
   user)
-    printf 'programs:\t\\\n%s\n\n' "$entry" >>"$home/.xscreensaver"
+    # Nothing but the page's lines selects the hack: without them the daemon runs at random.
+    printf '%s\n\n' "$settings" >>"$home/.xscreensaver"
     ;;
   administrator)
+    # The user selects the first entry, as the page says (mode one, its index).
+    printf 'mode:\t\tone\nselected:\t0\n' >>"$home/.xscreensaver"
     # The entry first in the system-wide list, so that it is the one selected (0).
     system=/etc/X11/app-defaults/XScreenSaver
     [ -f "$system" ] || fail "no $system"
@@ -90,7 +104,14 @@ as_user() {
     XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
 
-hack_pid() { pgrep -u "$USER_NAME" -f "^quorvel-saver --root" | head -n 1; }
+# This daemon's hack: other tests (the other scenario among them) may run one as nobody too.
+hack_pid() {
+  local pid
+  for pid in $(pgrep -u "$USER_NAME" -f "^quorvel-saver --root"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "HOME=$home" && { echo "$pid"; return; }
+  done
+  return 0
+}
 screen_hash() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 screen_brightest() { import -window root "$work/screen.miff" && convert "$work/screen.miff" -format '%[max]' info:; }
 wait_for() {
@@ -135,4 +156,15 @@ started="$(now_ms)"
 hack_ended() { ! kill -0 "$pid" 2>/dev/null; }
 wait_for "quorvel-saver to end after deactivation" hack_ended
 echo "deactivated: quorvel-saver ended $(($(now_ms) - started)) ms later"
+
+if [ "$scenario" = user ]; then
+  # After a purge: the page's sed line takes the entry out and leaves the rest of the file.
+  before="$(grep -cv -e 'Quorvel' -e '^mode:' "$home/.xscreensaver")"
+  env HOME="$home" bash -e -c "$removal" || fail "the removal failed: $removal"
+  ! grep -q 'quorvel-saver' "$home/.xscreensaver" || fail "the entry stayed after: $removal"
+  grep -qxP 'mode:\t\trandom' "$home/.xscreensaver" || fail "the mode is not random after: $removal"
+  [ "$(grep -cv '^mode:' "$home/.xscreensaver")" -eq "$before" ] ||
+    fail "the removal took more than the entry: $removal"
+  echo "removed: $removal"
+fi
 echo "PASS: xscreensaver-daemon, $scenario"

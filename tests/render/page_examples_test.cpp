@@ -1,6 +1,6 @@
-// The renderer's examples and recipes in the README, run as written, one line at a time, each in
-// an empty folder with the built quorvel-render first on the PATH: a reader who copies a line gets
-// what it says. The recipes are the manual page's too.
+// The renderer's examples and recipes in docs/quorvel-render.md, run as written, one line at a
+// time, each in an empty folder with the built quorvel-render first on the PATH: a reader who
+// copies a line gets what it says. The recipes are the manual page's too.
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -18,19 +18,18 @@ namespace {
 namespace fs = std::filesystem;
 using render_test::ProcessResult;
 
-// The lines of the first ```sh block after the "Examples" paragraph of the renderer's section.
-std::vector<std::string> ReadmeExamples() {
-  const std::string readme = render_test::ReadBytes(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
-  const std::size_t section = readme.find("\n## quorvel-render\n");
-  const std::size_t examples = readme.find("\nExamples,", section);
-  const std::size_t start = readme.find("```sh\n", examples);
-  const std::size_t end = readme.find("```\n", start + 6);
+// The lines of the first ```sh block of the renderer's page's "Examples" section.
+std::vector<std::string> PageExamples() {
+  const std::string page =
+      render_test::ReadBytes(fs::path(QUORVEL_SOURCE_DIR) / "docs" / "quorvel-render.md");
+  const std::size_t section = page.find("\n## Examples\n");
+  const std::size_t start = page.find("```sh\n", section);
+  const std::size_t end = page.find("```\n", start + 6);
   std::vector<std::string> lines;
-  if (section == std::string::npos || examples == std::string::npos || start == std::string::npos ||
-      end == std::string::npos) {
+  if (section == std::string::npos || start == std::string::npos || end == std::string::npos) {
     return lines;
   }
-  for (const std::string& line : render_test::Lines(readme.substr(start + 6, end - start - 6))) {
+  for (const std::string& line : render_test::Lines(page.substr(start + 6, end - start - 6))) {
     if (!line.empty()) {
       lines.push_back(line);
     }
@@ -50,9 +49,9 @@ std::vector<std::string> NamedOutputs(const std::string& command) {
   return names;
 }
 
-TEST(ReadmeExamples, EveryLineRunsAsWrittenInAnEmptyFolder) {
-  const std::vector<std::string> examples = ReadmeExamples();
-  ASSERT_GE(examples.size(), 5u) << "the README's examples were not found";
+TEST(PageExamples, EveryLineRunsAsWrittenInAnEmptyFolder) {
+  const std::vector<std::string> examples = PageExamples();
+  ASSERT_GE(examples.size(), 5u) << "the examples of docs/quorvel-render.md were not found";
   const std::string path =
       render_test::RendererPath().parent_path().string() + ":" + std::getenv("PATH");
   for (std::size_t i = 0; i < examples.size(); ++i) {
@@ -71,17 +70,18 @@ TEST(ReadmeExamples, EveryLineRunsAsWrittenInAnEmptyFolder) {
   }
 }
 
-// The commands of the README's recipe table (its rows' second cells).
-std::vector<std::string> ReadmeRecipes() {
-  const std::string readme = render_test::ReadBytes(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
-  const std::size_t start = readme.find("\n**Recipes.**");
-  const std::size_t end = readme.find("\n\n", readme.find("\n|", start) + 1);
+// The commands of the renderer's page's recipe table (its rows' second cells).
+std::vector<std::string> PageRecipes() {
+  const std::string page =
+      render_test::ReadBytes(fs::path(QUORVEL_SOURCE_DIR) / "docs" / "quorvel-render.md");
+  const std::size_t start = page.find("\n## Recipes\n");
+  const std::size_t end = page.find("\n\n", page.find("\n|", start) + 1);
   std::vector<std::string> commands;
   static const std::regex ROW("^\\|.*\\| `(quorvel-render [^`]*)` \\|$");
   if (start == std::string::npos) {
     return commands;
   }
-  for (const std::string& line : render_test::Lines(readme.substr(start, end - start))) {
+  for (const std::string& line : render_test::Lines(page.substr(start, end - start))) {
     std::smatch match;
     if (std::regex_match(line, match, ROW)) {
       commands.push_back(match[1]);
@@ -113,9 +113,9 @@ std::string OptionValue(const std::string& command, const std::string& option) {
   return std::regex_search(command, match, std::regex(option + " ([^ ]+)")) ? match[1].str() : "";
 }
 
-TEST(ReadmeRecipes, TheManualPageGivesTheSameAndEachRunsAsWrittenWithFewerFrames) {
-  const std::vector<std::string> recipes = ReadmeRecipes();
-  ASSERT_EQ(recipes.size(), 4u) << "the README's recipe table was not found";
+TEST(PageRecipes, TheManualPageGivesTheSameAndEachRunsAsWrittenWithFewerFrames) {
+  const std::vector<std::string> recipes = PageRecipes();
+  ASSERT_EQ(recipes.size(), 4u) << "the recipe table of docs/quorvel-render.md was not found";
   EXPECT_EQ(ManualRecipes(), recipes);
   const std::string path =
       render_test::RendererPath().parent_path().string() + ":" + std::getenv("PATH");
