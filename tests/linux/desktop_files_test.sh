@@ -71,8 +71,6 @@ expected_files() {
   echo share/applications/$app_id.desktop
   echo share/metainfo/$app_id.metainfo.xml
   echo share/man/man1/quorvel.1.gz
-  echo share/doc/quorvel/copyright
-  echo share/doc/quorvel/changelog.gz
   # The window's texts in each language, where the program looks for them from bin/.
   for language in $(languages); do
     echo share/locale/$language/LC_MESSAGES/quorvel.mo
@@ -86,6 +84,12 @@ expected_files() {
   echo share/man/man6/quorvel-saver.6.gz
   # ... and a link to it on PATH, where the daemon also looks.
   echo bin/quorvel-saver
+}
+# The project's own package adds its copyright and changelog, which a distribution writes
+# itself: a plain install leaves them out.
+package_documents() {
+  echo share/doc/quorvel/copyright
+  echo share/doc/quorvel/changelog.gz
 }
 saver_phrase="a glow of random discs, as an XScreenSaver hack"
 
@@ -193,6 +197,8 @@ case "$scenario" in
       [ -f "$work/prefix/$file" ] || fail "not installed: $file"
     done < <(expected_files)
     [ -x "$work/prefix/bin/quorvel" ] || fail "bin/quorvel is not executable"
+    [ ! -e "$work/prefix/share/doc/quorvel" ] ||
+      fail "a plain install installs the package's own documents: $(ls "$work/prefix/share/doc/quorvel")"
     validate_desktop "$work/prefix/share/applications/$app_id.desktop"
     validate_metainfo "$work/prefix/share/metainfo/$app_id.metainfo.xml"
     validate_man "$work/prefix/share/man/man1/quorvel.1.gz"
@@ -215,18 +221,35 @@ case "$scenario" in
     find "$work/prefix" -type f | sed "s|$work/prefix/||" | sort
     ;;
   deb)
+    # make_deb FOLDER UMASK LOCALE [TIME]: a package made in FOLDER (also CPack's working
+    # folder) under that umask and locale, at TIME as faketime reads it.
     make_deb() {
-      (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1") \
+      local clock=()
+      [ -z "${4:-}" ] || clock=(faketime -f "$4")
+      mkdir -p "$1"
+      (cd "$1" && umask "$2" && LC_ALL="$3" "${clock[@]}" cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1") \
         >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
       ls "$1"/*.deb
     }
-    deb="$(make_deb "$work/out")"
+    deb="$(make_deb "$work/out" 0022 C.UTF-8)"
     echo "made $(basename "$deb")"
     dpkg-deb --info "$deb"
     dpkg-deb --contents "$deb" | awk '{print $6}' >"$work/contents"
     while read -r file; do
       grep -qx "./usr/$file" "$work/contents" || fail "not in the package: /usr/$file"
-    done < <(expected_files)
+    done < <(expected_files; package_documents)
+    # What a distribution installs (DESTDIR, prefix /usr) is the package, file for file, link
+    # for link and mode for mode, but for the package's own documents.
+    DESTDIR="$work/destdir" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+      { cat "$work/install.log" >&2; fail "DESTDIR=... cmake --install --prefix /usr"; }
+    listing() { find "$1" -mindepth 1 -printf '%M %P\n' | sort; }
+    mkdir "$work/unpacked"
+    dpkg-deb --extract "$deb" "$work/unpacked"
+    documents="$(package_documents | sed 's|^|usr/|; s|/[^/]*$||' | sort -u)"
+    diff <(listing "$work/destdir") \
+      <(listing "$work/unpacked" | grep -vE " usr/share/doc(/quorvel(/(copyright|changelog\.gz))?)?$") ||
+      fail "the install and the package differ (< installed, > packaged)"
+    echo "DESTDIR install with --prefix /usr: $(listing "$work/destdir" | grep -vc '^d') files and links, as the package's but its $(package_documents | wc -l) own documents"
     [ "$(dpkg-deb --field "$deb" Package)" = quorvel ] || fail "package name"
     depends="$(dpkg-deb --field "$deb" Depends)"
     grep -q 'libgtk-4-1' <<<"$depends" || fail "no dependency on GTK 4: $depends"
@@ -289,11 +312,19 @@ case "$scenario" in
       fail "quorvel-saver on PATH does not say $version"
     echo "version $version in the file name, changelog, metainfo, both manual pages and both programs"
 
-    # A second build of the same commit gives the same bytes.
-    sleep 1
-    again="$(make_deb "$work/again")"
-    cmp "$deb" "$again" || fail "a second build of the package differs"
-    echo "a second build is byte-identical ($(sha256sum <"$deb" | cut -c1-16))"
+    # A second build of the same commit gives the same bytes, though made in another folder,
+    # under a umask that leaves folders group-writable, in another language, two days later.
+    again="$(make_deb "$work/again/elsewhere" 0002 de_DE.UTF-8 +2d)"
+    shifted=$(($(faketime -f +2d date +%s) - $(date +%s)))
+    [ "$shifted" -ge 172000 ] || fail "faketime moves the clock by $shifted s, not two days"
+    cmp "$deb" "$again" || {
+      diffoscope --text - "$deb" "$again" | head -n 60 >&2
+      fail "a second build of the package differs"
+    }
+    diffoscope "$deb" "$again" || fail "diffoscope finds the two packages different"
+    echo "a second build (umask 0002, de_DE.UTF-8, faketime +2d, another folder) is byte-identical ($(sha256sum <"$deb" | cut -c1-16)); diffoscope shows nothing"
+    [ "$(ar tv "$deb" | cut -c1-9 | sort -u)" = rw-r--r-- ] ||
+      fail "the archive's members are not 0644: $(ar tv "$deb")"
     ;;
   *)
     echo "desktop_files_test.sh: no scenario named '$scenario'" >&2
