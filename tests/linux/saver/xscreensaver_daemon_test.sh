@@ -90,7 +90,25 @@ as_user() {
     XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
 
-hack_pid() { pgrep -u "$USER_NAME" -f "^quorvel-saver --root" | head -n 1; }
+# The hack this test's daemon runs: a descendant of the daemon it started, never another
+# test's, though every daemon runs as the same user.
+descendants() {
+  local children child
+  children="$(ps -o pid= --ppid "$1" 2>/dev/null || true)"
+  for child in $children; do
+    echo "$child"
+    descendants "$child"
+  done
+}
+hack_pid() {
+  local pid
+  for pid in $(descendants "$daemon_pid"); do
+    if [[ "$(ps -o args= -p "$pid" 2>/dev/null)" == "quorvel-saver --root"* ]]; then
+      echo "$pid"
+      return
+    fi
+  done
+}
 screen_hash() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 screen_brightest() { import -window root "$work/screen.miff" && convert "$work/screen.miff" -format '%[max]' info:; }
 wait_for() {
