@@ -32,6 +32,32 @@ validate_metainfo() {
   issues="$(grep -E '^[EWIP]: ' <<<"$report" | grep -v ": $KNOWN_METAINFO_ISSUE " || true)"
   [ -z "$issues" ] || fail "appstreamcli validate --pedantic: $1: $issues"
   appstream-util validate-relax --nonet "$1" >/dev/null || fail "appstream-util validate-relax: $1"
+  # The strict mode too, but for the homepage, which waits for the project's public address.
+  report="$(appstream-util validate-strict --nonet "$1" 2>&1)" || true
+  issues="$(grep '^•' <<<"$report" | grep -vE '^• tag-missing +: <url> is not present$' || true)"
+  [ -z "$issues" ] || fail "appstream-util validate-strict: $1: $issues"
+}
+# What a software centre reads: appstreamcli compose, as a distribution's catalog generator runs
+# it, on an installed tree (ROOT holding usr/). No hint but the known one, and the component
+# with its icon, release notes and description in every language.
+compose_catalog() {
+  local root="$1" hints
+  rm -rf "$work/compose" "$work/hints"
+  appstreamcli compose --no-color --prefix=/usr --result-root="$work/compose" \
+    --hints-dir="$work/hints" --origin=quorvel "$root" >"$work/compose.log" 2>&1 ||
+    fail "appstreamcli compose: $(cat "$work/compose.log")"
+  # The hints file lists every known tag first, then the unit's own hints.
+  hints="$(sed -n '/^- Unit:/,$p' "$work/hints/quorvel.hints.yaml" | grep -E '^ +- tag: ' |
+    sed 's/.*tag: //' | grep -vx "asv-$KNOWN_METAINFO_ISSUE" || true)"
+  [ -z "$hints" ] || fail "appstreamcli compose hints: $hints"
+  zcat "$work/compose/usr/share/swcatalog/xml/quorvel.xml.gz" >"$work/catalog.xml"
+  local found
+  for found in "<id>$app_id</id>" '<release ' "<icon type=\"cached\"" \
+    '<description xml:lang="de">' '<description xml:lang="zh_CN">' '<name xml:lang="ja">'; do
+    grep -qF "$found" "$work/catalog.xml" || fail "the composed catalog lacks $found"
+  done
+  echo "appstreamcli compose: no hint but $KNOWN_METAINFO_ISSUE;" \
+    "$(grep -c '<description xml:lang=' "$work/catalog.xml") translated descriptions"
 }
 validate_man() {
   # Compressed pages are checked as man reads them. groff's warnings (-ww) and mandoc's, at
@@ -162,6 +188,21 @@ check_translated_lines() {
       fail "the desktop file lacks Comment[$language]=$comment"
     grep -qF "<summary xml:lang=\"$language\">$comment</summary>" "$metainfo" ||
       fail "the metainfo lacks the $language summary: $comment"
+    # Its name, description paragraphs and release notes (its English ones in this order),
+    # each as the catalog says them.
+    local contexts=(app.name metainfo.window metainfo.colours metainfo.saver metainfo.release)
+    local index=0 english element translated
+    while IFS= read -r english; do
+      element=p
+      [ "$index" -gt 0 ] || element=name
+      translated="$(say "${contexts[$index]}" "$english")"
+      [ "$index" -eq 0 ] || [ "$translated" != "$english" ] ||
+        fail "the $language catalog does not translate ${contexts[$index]}"
+      grep -qF "<$element xml:lang=\"$language\">$translated</$element>" "$metainfo" ||
+        fail "the metainfo lacks the $language ${contexts[$index]}: $translated"
+      index=$((index + 1))
+    done < <(sed -n 's|^ *<name>\(.*\)</name>$|\1|p; s|^ *<p>\(.*\)</p>$|\1|p' "$metainfo" | sed 's/&amp;/\&/g')
+    [ "$index" -eq "${#contexts[@]}" ] || fail "the metainfo has $index English texts, not ${#contexts[@]}"
   done
   echo "desktop file and metainfo in $(languages | wc -l) languages, as the catalogs say;" \
     "de: $(grep -F 'GenericName[de]=' "$desktop")"
@@ -249,6 +290,7 @@ case "$scenario" in
     diff <(listing "$work/destdir") \
       <(listing "$work/unpacked" | grep -vE " usr/share/doc(/quorvel(/(copyright|changelog\.gz))?)?$") ||
       fail "the install and the package differ (< installed, > packaged)"
+    compose_catalog "$work/destdir"
     echo "DESTDIR install with --prefix /usr: $(listing "$work/destdir" | grep -vc '^d') files and links, as the package's but its $(package_documents | wc -l) own documents"
     [ "$(dpkg-deb --field "$deb" Package)" = quorvel ] || fail "package name"
     depends="$(dpkg-deb --field "$deb" Depends)"
