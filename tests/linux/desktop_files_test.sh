@@ -368,6 +368,48 @@ case "$scenario" in
     [ "$(ar tv "$deb" | cut -c1-9 | sort -u)" = rw-r--r-- ] ||
       fail "the archive's members are not 0644: $(ar tv "$deb")"
     ;;
+  screenshots)
+    # With a screenshot address given, the metainfo lists the README's screenshots there, and
+    # appstreamcli compose fetches and scales them as a distribution's catalog generator does:
+    # here from the project's own server on this machine, serving docs/.
+    python3 "$source/scripts/web_server.py" --port 0 "$source/docs" >"$work/server.log" 2>&1 &
+    server=$!
+    trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 50); do
+      address="$(head -n1 "$work/server.log" | grep -o 'http://[^ ]*' || true)"
+      [ -n "$address" ] && break
+      sleep 0.1
+    done
+    [ -n "$address" ] || fail "the server gave no address: $(cat "$work/server.log")"
+    cmake -S "$source" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF \
+      -DQUORVEL_SCREENSHOT_BASE_URL="${address%/}/" >"$work/configure.log" 2>&1 ||
+      { cat "$work/configure.log" >&2; fail "configure with a screenshot address"; }
+    metainfo="$work/build/linux/$app_id.metainfo.xml"
+    for shot in screenshot-linux.png screenshot-linux-fullscreen.png; do
+      grep -qF "<image>${address%/}/$shot</image>" "$metainfo" || fail "the metainfo does not list $shot"
+    done
+    # The strict validators, but for the test server's plain http.
+    report="$(appstreamcli validate --pedantic --no-net --explain "$metainfo" 2>&1)" ||
+      fail "appstreamcli validate --pedantic: $report"
+    issues="$(grep -E '^[EWIP]: ' <<<"$report" |
+      grep -vE ": ($KNOWN_METAINFO_ISSUE|screenshot-media-url-not-secure)( |$)" || true)"
+    [ -z "$issues" ] || fail "appstreamcli validate --pedantic: $issues"
+    # The tree a package of this build would install: the metainfo, its desktop file and icons.
+    mkdir -p "$work/tree/usr/share/metainfo" "$work/tree/usr/share/applications" "$work/tree/usr/share/icons"
+    cp "$metainfo" "$work/tree/usr/share/metainfo/"
+    cp "$build/linux/$app_id.desktop" "$work/tree/usr/share/applications/"
+    cp -r "$build/linux/icons/hicolor" "$work/tree/usr/share/icons/"
+    appstreamcli compose --no-color --result-root="$work/compose" --hints-dir="$work/hints" \
+      --media-dir="$work/media" --media-baseurl="${address%/}/media" --origin=quorvel "$work/tree" \
+      >"$work/compose.log" 2>&1 ||
+      fail "appstreamcli compose: $(cat "$work/compose.log")"
+    hints="$(sed -n '/^- Unit:/,$p' "$work/hints/quorvel.hints.yaml" | grep -E '^ +- tag: ' |
+      sed 's/.*tag: //' | grep -vxE "asv-($KNOWN_METAINFO_ISSUE|screenshot-media-url-not-secure)" || true)"
+    [ -z "$hints" ] || fail "appstreamcli compose hints: $hints"
+    originals="$(find "$work/media" -path '*/screenshots/*_orig.png' | wc -l)"
+    [ "$originals" -eq 2 ] || fail "compose stored $originals screenshots, not 2"
+    echo "compose fetched both screenshots and made $(find "$work/media" -path '*/screenshots/*' -name '*x*.png' | wc -l) thumbnails"
+    ;;
   *)
     echo "desktop_files_test.sh: no scenario named '$scenario'" >&2
     exit 2
