@@ -228,7 +228,8 @@ def languages_of(source_dir, facts, version):
     po_dir = source_dir / "po"
     template_path = po_dir / "quorvel.pot"
     template, template_header = read_catalog(template_path)
-    values = {"version": ".".join(version.split(".")[:2]), "year": str(facts["copyright_year"])}
+    values = {"version": ".".join(version.split(".")[:2]), "year": str(facts["copyright_year"]),
+              "period": str(facts["frame_period_ms"])}
 
     def filled(entries, field):
         return {context: PLACEHOLDER.sub(lambda m: values[m.group(1)], entries[context][field])
@@ -419,6 +420,17 @@ def xml_text(text):
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
+def metainfo_lines(languages, element, contexts, indent):
+    """One element a text in English, each followed by its translations (xml:lang), as
+    AppStream wants a description translated paragraph by paragraph."""
+    lines = []
+    for context in contexts:
+        lines.append(f"{indent}<{element}>{xml_text(languages[0].texts[context])}</{element}>")
+        lines += [f'{indent}<{element} xml:lang="{language.code}">'
+                  f"{xml_text(language.texts[context])}</{element}>" for language in languages[1:]]
+    return "\n".join(lines)
+
+
 def desktop_value(text):
     return text.replace("\\", "\\\\").replace("\n", "\\n")
 
@@ -448,6 +460,8 @@ def cmake_variables(facts, version, languages):
         "QUORVEL_RELEASE_DATE_RFC2822": email.utils.format_datetime(
             datetime.datetime.fromisoformat(facts["release_date"] + "T12:00:00+00:00")),
         "QUORVEL_MAINTAINER": facts["maintainer"],
+        # The maintainer's address alone, for the metainfo's update contact.
+        "QUORVEL_MAINTAINER_ADDRESS": email.utils.parseaddr(facts["maintainer"])[1],
         "QUORVEL_TEXT_DOMAIN": facts["text_domain"],
         "QUORVEL_BUILT_IN_LANGUAGE": facts["built_in_language"],
         # Every language that has a catalog (gettext's codes), and every language a Windows
@@ -465,6 +479,14 @@ def cmake_variables(facts, version, languages):
             f'  <summary xml:lang="{language.code}">'
             f"{xml_text(language.texts['desktop.comment'])}</summary>"
             for language in translations),
+        # The software centre's name, description and release notes in every language.
+        "QUORVEL_METAINFO_NAMES": "\n".join(
+            f'  <name xml:lang="{language.code}">{xml_text(language.texts["app.name"])}</name>'
+            for language in translations),
+        "QUORVEL_METAINFO_DESCRIPTION": metainfo_lines(
+            languages, "p", ["metainfo.window", "metainfo.colours", "metainfo.saver"], " " * 4),
+        "QUORVEL_METAINFO_RELEASE_DESCRIPTION": metainfo_lines(
+            languages, "p", ["metainfo.release"], " " * 8),
     }
     for language in languages:
         values[f"QUORVEL_WINDOWS_ABBREVIATION_{language.code}"] = language.abbreviation

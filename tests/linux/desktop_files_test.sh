@@ -32,6 +32,32 @@ validate_metainfo() {
   issues="$(grep -E '^[EWIP]: ' <<<"$report" | grep -v ": $KNOWN_METAINFO_ISSUE " || true)"
   [ -z "$issues" ] || fail "appstreamcli validate --pedantic: $1: $issues"
   appstream-util validate-relax --nonet "$1" >/dev/null || fail "appstream-util validate-relax: $1"
+  # The strict mode too, but for the homepage, which waits for the project's public address.
+  report="$(appstream-util validate-strict --nonet "$1" 2>&1)" || true
+  issues="$(grep '^•' <<<"$report" | grep -vE '^• tag-missing +: <url> is not present$' || true)"
+  [ -z "$issues" ] || fail "appstream-util validate-strict: $1: $issues"
+}
+# What a software centre reads: appstreamcli compose, as a distribution's catalog generator runs
+# it, on an installed tree (ROOT holding usr/). No hint but the known one, and the component
+# with its icon, release notes and description in every language.
+compose_catalog() {
+  local root="$1" hints
+  rm -rf "$work/compose" "$work/hints"
+  appstreamcli compose --no-color --prefix=/usr --result-root="$work/compose" \
+    --hints-dir="$work/hints" --origin=quorvel "$root" >"$work/compose.log" 2>&1 ||
+    fail "appstreamcli compose: $(cat "$work/compose.log")"
+  # The hints file lists every known tag first, then the unit's own hints.
+  hints="$(sed -n '/^- Unit:/,$p' "$work/hints/quorvel.hints.yaml" | grep -E '^ +- tag: ' |
+    sed 's/.*tag: //' | grep -vx "asv-$KNOWN_METAINFO_ISSUE" || true)"
+  [ -z "$hints" ] || fail "appstreamcli compose hints: $hints"
+  zcat "$work/compose/usr/share/swcatalog/xml/quorvel.xml.gz" >"$work/catalog.xml"
+  local found
+  for found in "<id>$app_id</id>" '<release ' "<icon type=\"cached\"" \
+    '<description xml:lang="de">' '<description xml:lang="zh_CN">' '<name xml:lang="ja">'; do
+    grep -qF "$found" "$work/catalog.xml" || fail "the composed catalog lacks $found"
+  done
+  echo "appstreamcli compose: no hint but $KNOWN_METAINFO_ISSUE;" \
+    "$(grep -c '<description xml:lang=' "$work/catalog.xml") translated descriptions"
 }
 validate_man() {
   # Compressed pages are checked as man reads them. groff's warnings (-ww) and mandoc's, at
@@ -77,8 +103,6 @@ expected_files() {
   echo share/applications/$app_id.desktop
   echo share/metainfo/$app_id.metainfo.xml
   echo share/man/man1/quorvel.1.gz
-  echo share/doc/quorvel/copyright
-  echo share/doc/quorvel/changelog.gz
   # The window's texts in each language, where the program looks for them from bin/.
   for language in $(languages); do
     echo share/locale/$language/LC_MESSAGES/quorvel.mo
@@ -104,6 +128,12 @@ check_render_page() {
   for option in $("$renderer" --help | grep -o '^  --[a-z-]*'); do
     grep -qE -- "^ +$option( |\$)" <<<"$text" || fail "quorvel-render(1) lacks $option"
   done
+}
+# The project's own package adds its copyright and changelog, which a distribution writes
+# itself: a plain install leaves them out.
+package_documents() {
+  echo share/doc/quorvel/copyright
+  echo share/doc/quorvel/changelog.gz
 }
 saver_phrase="a glow of random discs, as an XScreenSaver hack"
 
@@ -176,6 +206,21 @@ check_translated_lines() {
       fail "the desktop file lacks Comment[$language]=$comment"
     grep -qF "<summary xml:lang=\"$language\">$comment</summary>" "$metainfo" ||
       fail "the metainfo lacks the $language summary: $comment"
+    # Its name, description paragraphs and release notes (its English ones in this order),
+    # each as the catalog says them.
+    local contexts=(app.name metainfo.window metainfo.colours metainfo.saver metainfo.release)
+    local index=0 english element translated
+    while IFS= read -r english; do
+      element=p
+      [ "$index" -gt 0 ] || element=name
+      translated="$(say "${contexts[$index]}" "$english")"
+      [ "$index" -eq 0 ] || [ "$translated" != "$english" ] ||
+        fail "the $language catalog does not translate ${contexts[$index]}"
+      grep -qF "<$element xml:lang=\"$language\">$translated</$element>" "$metainfo" ||
+        fail "the metainfo lacks the $language ${contexts[$index]}: $translated"
+      index=$((index + 1))
+    done < <(sed -n 's|^ *<name>\(.*\)</name>$|\1|p; s|^ *<p>\(.*\)</p>$|\1|p' "$metainfo" | sed 's/&amp;/\&/g')
+    [ "$index" -eq "${#contexts[@]}" ] || fail "the metainfo has $index English texts, not ${#contexts[@]}"
   done
   echo "desktop file and metainfo in $(languages | wc -l) languages, as the catalogs say;" \
     "de: $(grep -F 'GenericName[de]=' "$desktop")"
@@ -214,6 +259,8 @@ case "$scenario" in
       [ -f "$work/prefix/$file" ] || fail "not installed: $file"
     done < <(expected_files)
     [ -x "$work/prefix/bin/quorvel" ] || fail "bin/quorvel is not executable"
+    [ ! -e "$work/prefix/share/doc/quorvel" ] ||
+      fail "a plain install installs the package's own documents: $(ls "$work/prefix/share/doc/quorvel")"
     validate_desktop "$work/prefix/share/applications/$app_id.desktop"
     validate_metainfo "$work/prefix/share/metainfo/$app_id.metainfo.xml"
     validate_man "$work/prefix/share/man/man1/quorvel.1.gz"
@@ -253,18 +300,36 @@ case "$scenario" in
     echo "uninstalled: $uninstall"
     ;;
   deb)
+    # make_deb FOLDER UMASK LOCALE [TIME]: a package made in FOLDER (also CPack's working
+    # folder) under that umask and locale, at TIME as faketime reads it.
     make_deb() {
-      (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1") \
+      local clock=()
+      [ -z "${4:-}" ] || clock=(faketime -f "$4")
+      mkdir -p "$1"
+      (cd "$1" && umask "$2" && LC_ALL="$3" "${clock[@]}" cpack --config "$build/CPackConfig.cmake" -G DEB -B "$1") \
         >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
       ls "$1"/*.deb
     }
-    deb="$(make_deb "$work/out")"
+    deb="$(make_deb "$work/out" 0022 C.UTF-8)"
     echo "made $(basename "$deb")"
     dpkg-deb --info "$deb"
     dpkg-deb --contents "$deb" | awk '{print $6}' >"$work/contents"
     while read -r file; do
       grep -qx "./usr/$file" "$work/contents" || fail "not in the package: /usr/$file"
-    done < <(expected_files)
+    done < <(expected_files; package_documents)
+    # What a distribution installs (DESTDIR, prefix /usr) is the package, file for file, link
+    # for link and mode for mode, but for the package's own documents.
+    DESTDIR="$work/destdir" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+      { cat "$work/install.log" >&2; fail "DESTDIR=... cmake --install --prefix /usr"; }
+    listing() { find "$1" -mindepth 1 -printf '%M %P\n' | sort; }
+    mkdir "$work/unpacked"
+    dpkg-deb --extract "$deb" "$work/unpacked"
+    documents="$(package_documents | sed 's|^|usr/|; s|/[^/]*$||' | sort -u)"
+    diff <(listing "$work/destdir") \
+      <(listing "$work/unpacked" | grep -vE " usr/share/doc(/quorvel(/(copyright|changelog\.gz))?)?$") ||
+      fail "the install and the package differ (< installed, > packaged)"
+    compose_catalog "$work/destdir"
+    echo "DESTDIR install with --prefix /usr: $(listing "$work/destdir" | grep -vc '^d') files and links, as the package's but its $(package_documents | wc -l) own documents"
     [ "$(dpkg-deb --field "$deb" Package)" = quorvel ] || fail "package name"
     depends="$(dpkg-deb --field "$deb" Depends)"
     grep -q 'libgtk-4-1' <<<"$depends" || fail "no dependency on GTK 4: $depends"
@@ -339,11 +404,61 @@ case "$scenario" in
     check_render_page "$work/root/usr/share/man/man1/quorvel-render.1.gz" "$work/root/usr/bin/quorvel-render"
     echo "version $version in the file name, changelog, metainfo, every manual page and every program"
 
-    # A second build of the same commit gives the same bytes.
-    sleep 1
-    again="$(make_deb "$work/again")"
-    cmp "$deb" "$again" || fail "a second build of the package differs"
-    echo "a second build is byte-identical ($(sha256sum <"$deb" | cut -c1-16))"
+    # A second build of the same commit gives the same bytes, though made in another folder,
+    # under a umask that leaves folders group-writable, in another language, two days later.
+    again="$(make_deb "$work/again/elsewhere" 0002 de_DE.UTF-8 +2d)"
+    shifted=$(($(faketime -f +2d date +%s) - $(date +%s)))
+    [ "$shifted" -ge 172000 ] || fail "faketime moves the clock by $shifted s, not two days"
+    cmp "$deb" "$again" || {
+      diffoscope --text - "$deb" "$again" | head -n 60 >&2
+      fail "a second build of the package differs"
+    }
+    diffoscope "$deb" "$again" || fail "diffoscope finds the two packages different"
+    echo "a second build (umask 0002, de_DE.UTF-8, faketime +2d, another folder) is byte-identical ($(sha256sum <"$deb" | cut -c1-16)); diffoscope shows nothing"
+    [ "$(ar tv "$deb" | cut -c1-9 | sort -u)" = rw-r--r-- ] ||
+      fail "the archive's members are not 0644: $(ar tv "$deb")"
+    ;;
+  screenshots)
+    # With a screenshot address given, the metainfo lists the README's screenshots there, and
+    # appstreamcli compose fetches and scales them as a distribution's catalog generator does:
+    # here from the project's own server on this machine, serving docs/.
+    python3 "$source/scripts/web_server.py" --port 0 "$source/docs" >"$work/server.log" 2>&1 &
+    server=$!
+    trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 50); do
+      address="$(head -n1 "$work/server.log" | grep -o 'http://[^ ]*' || true)"
+      [ -n "$address" ] && break
+      sleep 0.1
+    done
+    [ -n "$address" ] || fail "the server gave no address: $(cat "$work/server.log")"
+    cmake -S "$source" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF \
+      -DQUORVEL_SCREENSHOT_BASE_URL="${address%/}/" >"$work/configure.log" 2>&1 ||
+      { cat "$work/configure.log" >&2; fail "configure with a screenshot address"; }
+    metainfo="$work/build/linux/$app_id.metainfo.xml"
+    for shot in screenshot-linux.png screenshot-linux-fullscreen.png; do
+      grep -qF "<image>${address%/}/$shot</image>" "$metainfo" || fail "the metainfo does not list $shot"
+    done
+    # The strict validators, but for the test server's plain http.
+    report="$(appstreamcli validate --pedantic --no-net --explain "$metainfo" 2>&1)" ||
+      fail "appstreamcli validate --pedantic: $report"
+    issues="$(grep -E '^[EWIP]: ' <<<"$report" |
+      grep -vE ": ($KNOWN_METAINFO_ISSUE|screenshot-media-url-not-secure)( |$)" || true)"
+    [ -z "$issues" ] || fail "appstreamcli validate --pedantic: $issues"
+    # The tree a package of this build would install: the metainfo, its desktop file and icons.
+    mkdir -p "$work/tree/usr/share/metainfo" "$work/tree/usr/share/applications" "$work/tree/usr/share/icons"
+    cp "$metainfo" "$work/tree/usr/share/metainfo/"
+    cp "$build/linux/$app_id.desktop" "$work/tree/usr/share/applications/"
+    cp -r "$build/linux/icons/hicolor" "$work/tree/usr/share/icons/"
+    appstreamcli compose --no-color --result-root="$work/compose" --hints-dir="$work/hints" \
+      --media-dir="$work/media" --media-baseurl="${address%/}/media" --origin=quorvel "$work/tree" \
+      >"$work/compose.log" 2>&1 ||
+      fail "appstreamcli compose: $(cat "$work/compose.log")"
+    hints="$(sed -n '/^- Unit:/,$p' "$work/hints/quorvel.hints.yaml" | grep -E '^ +- tag: ' |
+      sed 's/.*tag: //' | grep -vxE "asv-($KNOWN_METAINFO_ISSUE|screenshot-media-url-not-secure)" || true)"
+    [ -z "$hints" ] || fail "appstreamcli compose hints: $hints"
+    originals="$(find "$work/media" -path '*/screenshots/*_orig.png' | wc -l)"
+    [ "$originals" -eq 2 ] || fail "compose stored $originals screenshots, not 2"
+    echo "compose fetched both screenshots and made $(find "$work/media" -path '*/screenshots/*' -name '*x*.png' | wc -l) thumbnails"
     ;;
   *)
     echo "desktop_files_test.sh: no scenario named '$scenario'" >&2

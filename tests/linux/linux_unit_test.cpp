@@ -216,6 +216,11 @@ TEST(Translations, ChineseIsTheBuiltInText) {
       {shown::ERROR_ENDED, product::text::ERROR_ENDED},
       {shown::ERROR_MEMORY, product::text::ERROR_MEMORY},
       {shown::ERROR_UNEXPECTED, product::text::ERROR_UNEXPECTED},
+      {shown::APP_NAME, product::text::APP_NAME},
+      {shown::METAINFO_WINDOW, product::text::METAINFO_WINDOW},
+      {shown::METAINFO_COLOURS, product::text::METAINFO_COLOURS},
+      {shown::METAINFO_SAVER, product::text::METAINFO_SAVER},
+      {shown::METAINFO_RELEASE, product::text::METAINFO_RELEASE},
   };
   ASSERT_EQ(std::size(texts), std::size(shown::ALL));
   const UserLocale locale("zh_CN.UTF-8", nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -276,17 +277,26 @@ TEST(AnimationFrames, MemoryDoesNotGrowWithTheAnimationsLength) {
 #endif
   const auto work = FreshTestDir();
   constexpr long MAX_GROWTH_KIB = 1024;
+  // The allocator and the loader add noise to a run's peak, upwards only and rarely (one run in
+  // three hundred grew by more than the allowance on a loaded machine); the least peak of a few
+  // runs of each length is the one that shows what the animation's length costs.
+  constexpr int RUNS = 3;
   struct Run {
     long residentKib;
     std::uintmax_t bytes;
   };
   const auto run = [&](int frames) {
-    const ProcessResult result =
-        RunRenderer({"--size", "200x100", "--seed", "3", "--frames", std::to_string(frames),
-                     "--output", "m.png", "--animation", "m.webp"},
-                    work);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    return Run{result.maxResidentKib, fs::file_size(work / "m.webp")};
+    Run least{std::numeric_limits<long>::max(), 0};
+    for (int i = 0; i < RUNS; ++i) {
+      const ProcessResult result =
+          RunRenderer({"--size", "200x100", "--seed", "3", "--frames", std::to_string(frames),
+                       "--output", "m.png", "--animation", "m.webp"},
+                      work);
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      least =
+          Run{std::min(least.residentKib, result.maxResidentKib), fs::file_size(work / "m.webp")};
+    }
+    return least;
   };
   const Run shorter = run(60);
   const Run longer = run(600);

@@ -104,13 +104,24 @@ as_user() {
     XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
 
-# This daemon's hack: other tests (the other scenario among them) may run one as nobody too.
+# The hack this test's daemon runs: a descendant of the daemon it started, never another
+# test's, though every daemon runs as the same user.
+descendants() {
+  local children child
+  children="$(ps -o pid= --ppid "$1" 2>/dev/null || true)"
+  for child in $children; do
+    echo "$child"
+    descendants "$child"
+  done
+}
 hack_pid() {
   local pid
-  for pid in $(pgrep -u "$USER_NAME" -f "^quorvel-saver --root"); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "HOME=$home" && { echo "$pid"; return; }
+  for pid in $(descendants "$daemon_pid"); do
+    if [[ "$(ps -o args= -p "$pid" 2>/dev/null)" == "quorvel-saver --root"* ]]; then
+      echo "$pid"
+      return
+    fi
   done
-  return 0
 }
 screen_hash() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 screen_brightest() { import -window root "$work/screen.miff" && convert "$work/screen.miff" -format '%[max]' info:; }
