@@ -1,6 +1,7 @@
 // Ctrl-C and SIGTERM stop a render between two frames instead of killing it mid-write, so that
 // its temporary files are removed; the signal is raised again afterwards for the shell to see.
-// A blocked open or read (a FIFO, a pipe) is ended by the signal, not restarted.
+// A blocked open, read or write (a FIFO, a pipe) is ended by the signal, not restarted. Once the
+// files begin to be put in place (the point of no return), a signal no longer stops the run.
 #pragma once
 
 namespace render {
@@ -16,7 +17,12 @@ class InterruptWatch {
   // Whether a signal has arrived; safe to poll from the render loop.
   static bool Requested();
 
-  // Restores the default action and raises the signal that arrived, if one did.
+  // From now on a signal is noted but no longer felt: calls are restarted, and RaiseCaughtSignal
+  // does nothing. Called once the run has begun to put its files in place, which it completes.
+  static void HoldOff();
+
+  // Restores the default action and raises the signal that arrived, if one did, unless HoldOff
+  // was called.
   void RaiseCaughtSignal();
 };
 

@@ -1,7 +1,6 @@
 #include "render/output_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "cli/quoted_text.h"
+#include "render/output_place.h"
 #include "render/render_error.h"
 
 namespace render {
@@ -20,30 +20,42 @@ std::string WriteFailure(const std::filesystem::path& target, int error) {
   return "cannot write " + cli::QuotedText(target.string()) + ": " + std::strerror(error);
 }
 
-// Whether `path` (after its links) names something other than a folder or a regular file.
-bool IsSpecialFile(const std::filesystem::path& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
-}
-
 }  // namespace
 
 bool NamesStandardOutput(const std::filesystem::path& path) {
   return path.native() == "-";
 }
 
-OutputFile::OutputFile(std::filesystem::path target, std::FILE* standardOutput)
+OutputFile::OutputFile(std::filesystem::path target, std::FILE* standardOutput,
+                       std::FILE* standardError)
     : m_target(std::move(target)) {
-  if (NamesStandardOutput(m_target)) {
-    m_standardOutput = standardOutput;
-    return;
+  const OutputPlace place = ResolveOutput(m_target, ::fileno(standardOutput));
+  int descriptor = -1;
+  switch (place.kind) {
+    case PlaceKind::RegularFile:
+    case PlaceKind::NewFile:
+    case PlaceKind::Unknown:
+      m_file.emplace(m_target);
+      return;
+    case PlaceKind::Descriptor:
+      if (place.descriptor == ::fileno(standardOutput)) {
+        m_standardStream = standardOutput;
+        m_standardName = "standard output";
+        return;
+      }
+      if (place.descriptor == ::fileno(standardError)) {
+        m_standardStream = standardError;
+        m_standardName = "standard error";
+        return;
+      }
+      // Another descriptor the shell opened: written through a copy of it, as it was opened.
+      descriptor = ::fcntl(place.descriptor, F_DUPFD_CLOEXEC, 3);
+      break;
+    case PlaceKind::SpecialFile:
+      // A FIFO's open waits for a reader; a signal ends the wait (see InterruptWatch).
+      descriptor = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      break;
   }
-  if (!IsSpecialFile(m_target)) {
-    m_file.emplace(m_target);
-    return;
-  }
-  // A FIFO's open waits for a reader; a signal ends the wait (see InterruptWatch).
-  const int descriptor = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
     throw RenderError(WriteFailure(m_target, errno));
   }
@@ -59,14 +71,11 @@ std::FILE* OutputFile::Stream() const {
   if (m_file) {
     return m_file->Stream();
   }
-  return m_special ? m_special.get() : m_standardOutput;
+  return m_special ? m_special.get() : m_standardStream;
 }
 
 std::filesystem::path OutputFile::WrittenPath() const {
-  if (m_file) {
-    return m_file->TemporaryPath();
-  }
-  return m_special ? m_target : std::filesystem::path();
+  return m_file ? m_file->TemporaryPath() : std::filesystem::path();
 }
 
 void OutputFile::Commit() {
@@ -87,8 +96,8 @@ void OutputFile::Commit() {
     }
     return;
   }
-  if (std::fflush(m_standardOutput) != 0 || std::ferror(m_standardOutput) != 0) {
-    throw RenderError(std::string("cannot write to standard output: ") +
+  if (std::fflush(m_standardStream) != 0 || std::ferror(m_standardStream) != 0) {
+    throw RenderError(std::string("cannot write to ") + m_standardName + ": " +
                       std::strerror(errno != 0 ? errno : EIO));
   }
 }

@@ -125,6 +125,7 @@ struct VideoWriter::State {
   // The picture with its last column and row repeated, where the coded size is larger.
   std::vector<glow::Pixel> padded;
   std::int64_t nextPts = 0;
+  bool seekable = true;
 
   [[noreturn]] void Fail(const std::string& why) const {
     throw RenderError("cannot write " + cli::QuotedText(name) + ": " + why);
@@ -174,7 +175,9 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
   }
 
   // The muxer writes through the stream; it opens the file by this address only to read it back.
-  const std::string address = "file:" + file.string();
+  // A stream that cannot be gone back in (a pipe, a FIFO) gets a container without its index.
+  state.seekable = !file.empty();
+  const std::string address = state.seekable ? "file:" + file.string() : "pipe:";
   AVFormatContext* format = nullptr;
   const int allocated = avformat_alloc_output_context2(
       &format, nullptr, std::string(settings.container->muxer).c_str(), address.c_str());
@@ -229,7 +232,7 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
     throw std::bad_alloc();
   }
   state.io.reset(avio_alloc_context(buffer, IO_BUFFER_BYTES, 1, &state.sink, nullptr, WritePacket,
-                                    SeekStream));
+                                    state.seekable ? SeekStream : nullptr));
   if (!state.io) {
     av_free(buffer);
     throw std::bad_alloc();
@@ -285,6 +288,10 @@ VideoWriter::~VideoWriter() = default;
 
 glow::Size VideoWriter::EncodedSize() const {
   return m_state->codedSize;
+}
+
+bool VideoWriter::Streamed() const {
+  return !m_state->seekable;
 }
 
 void VideoWriter::AddFrame(glow::ConstSurfaceView picture) {
