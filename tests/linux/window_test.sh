@@ -441,6 +441,49 @@ case "$scenario" in
     done
     ;;
 
+  corrupt-catalog)
+    # A damaged German catalog beside a copy of the program: header offsets outside the file, the
+    # file cut in half, a translation that is not UTF-8. Each is passed over with one line on
+    # standard error, and the program runs in English (the About item's English mnemonic opens
+    # the English About box).
+    good="$catalogs/de/LC_MESSAGES/quorvel.mo"
+    german_title="$(quorvel_locale=de_DE.UTF-8 say about.title "About Quorvel")"
+    mkdir -p "$work/copy/bin" "$work/copy/share/locale/de/LC_MESSAGES"
+    cp "$quorvel" "$work/copy/bin/quorvel"
+    real_quorvel="$quorvel"
+    quorvel="$work/copy/bin/quorvel"
+    quorvel_locale=de_DE.UTF-8
+    for damage in offsets half utf8; do
+      python3 - "$good" "$work/copy/share/locale/de/LC_MESSAGES/quorvel.mo" "$damage" \
+        "$german_title" <<'PY'
+import struct, sys
+good, out, damage, title = sys.argv[1:]
+data = bytearray(open(good, 'rb').read())
+if damage == 'offsets':
+    data[12:16] = struct.pack('<I', 0x7FFFFFF0)
+elif damage == 'half':
+    data = data[:len(data) // 2]
+else:
+    at = data.rindex(title.encode())
+    data[at] = 0xFF
+open(out, 'wb').write(data)
+PY
+      main_window
+      open_header_menu "$win" "$pid"
+      xdotool key a
+      about="$(wait_window "$pid" "About Quorvel")"
+      press "$about" Escape
+      wait_no_window "$pid" "About Quorvel"
+      close_with_escape "$win" "$pid"
+      said="$(grep -c "^quorvel: passing over the catalog .*/de/LC_MESSAGES/quorvel.mo: " \
+        "${logs[$pid]}" || true)"
+      [ "$said" = 1 ] || fail "$damage: expected one line about the catalog: $(cat "${logs[$pid]}")"
+      ! grep -q CRITICAL "${logs[$pid]}" || fail "$damage: $(cat "${logs[$pid]}")"
+      note "$damage: $(grep "passing over" "${logs[$pid]}")"
+    done
+    quorvel="$real_quorvel"
+    ;;
+
   two-instances)
     start_quorvel
     first=$pid
