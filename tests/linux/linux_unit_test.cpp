@@ -225,10 +225,12 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-// A locale folder of its own with one German catalog of the given bytes.
+// A locale folder of the running test's own with one German catalog of the given bytes.
 std::filesystem::path GermanCatalogFolder(const std::string& bytes) {
   const std::filesystem::path folder =
-      std::filesystem::path(QUORVEL_BUILD_LOCALE_DIR).parent_path() / "corrupt-catalog-test";
+      std::filesystem::path(QUORVEL_BUILD_LOCALE_DIR).parent_path() /
+      (std::string("catalog-test-") +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(folder / "de" / "LC_MESSAGES");
   std::ofstream(folder / "de" / "LC_MESSAGES" / (std::string(product::TEXT_DOMAIN) + ".mo"),
                 std::ios::binary | std::ios::trunc)
