@@ -251,6 +251,40 @@ case "$scenario" in
     done
     close_with_escape_twice "$win" "$pid"
     ;;
+  full-screen-follows-the-monitor)
+    # No window manager, and a monitor that changes size under the full-screen window (xrandr):
+    # the window follows it, larger and smaller, as a window manager's full screen does. Xvfb's
+    # screen cannot be resized, so a nested X server (Xephyr, in this test's Xvfb) stands in.
+    Xephyr -displayfd 5 -resizeable -screen 1024x768 -nolisten tcp -noreset \
+      5>"$work/xephyr.display" >"$work/xephyr.log" 2>&1 &
+    pids+=($!)
+    deadline=$(($(now_ms) + TIMEOUT * 1000))
+    until [ -s "$work/xephyr.display" ]; do
+      [ "$(now_ms)" -lt "$deadline" ] || fail "Xephyr did not start"
+      sleep 0.05
+    done
+    export DISPLAY=":$(head -n 1 "$work/xephyr.display")"
+    quorvel_args=(--fullscreen)
+    main_window
+    wait_window_size "$win" 1024x768
+    for size in 1280x1024 800x600 1600x1200; do
+      xrandr -s "$size" 2>/dev/null
+      [ "$(screen_size)" = "$size" ] || fail "xrandr left the screen at $(screen_size), not $size"
+      wait_window_size "$win" "$size"
+      eval "$(geometry "$win")"
+      [ "$X,$Y" = 0,0 ] || fail "the full-screen window is at $X,$Y on the $size monitor"
+      note "monitor $size: window $(window_size "$win")"
+    done
+    expect_full_screen_animation
+    press "$win" F11
+    wait_out_of_full_screen "$win"
+    windowed="$(window_size "$win")"
+    xrandr -s 1280x1024 2>/dev/null
+    sleep 0.5
+    [ "$(window_size "$win")" = "$windowed" ] ||
+      fail "out of full screen, the $windowed window became $(window_size "$win")"
+    close_with_escape "$win" "$pid"
+    ;;
   display-stopped)
     # The X server stops answering: SIGTERM still ends the program at once, by the signal.
     main_window
