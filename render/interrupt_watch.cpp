@@ -1,8 +1,13 @@
 #include "render/interrupt_watch.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <utility>
 
 namespace render {
 
@@ -10,12 +15,30 @@ namespace {
 
 // A signal handler can only leave a note; this is the one process-wide value the tool keeps.
 volatile std::sig_atomic_t g_caughtSignal = 0;
-bool g_heldOff = false;
+volatile std::sig_atomic_t g_heldOff = 0;
 
-constexpr int WATCHED_SIGNALS[] = {SIGINT, SIGTERM};
+constexpr int WATCHED_SIGNALS[] = {SIGINT, SIGTERM, SIGPIPE};
+
+// The self-pipe a signal writes a byte into, so that a poll anywhere sees it (-1: no watch).
+int g_wakeRead = -1;
+int g_wakeWrite = -1;
+
+// The thread that made the watch: the one whose waits (an open, a write) the signal must end.
+pthread_t g_watchingThread;
 
 extern "C" void NoteSignal(int signal) {
   g_caughtSignal = signal;
+  if (g_wakeWrite >= 0 && g_heldOff == 0) {
+    const int saved = errno;
+    const char note = 1;
+    (void)::write(g_wakeWrite, &note, 1);
+    errno = saved;
+  }
+  // The kernel gives a process's signal to any thread that does not block it, such as an
+  // encoder's worker; passed on, it ends the wait of the thread that opens and writes the files.
+  if (pthread_equal(pthread_self(), g_watchingThread) == 0) {
+    pthread_kill(g_watchingThread, signal);
+  }
 }
 
 void SetAction(int signal, void (*handler)(int), int flags = 0) {
@@ -32,6 +55,12 @@ void SetAction(int signal, void (*handler)(int), int flags = 0) {
 }  // namespace
 
 InterruptWatch::InterruptWatch() {
+  g_watchingThread = pthread_self();
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    g_wakeRead = ends[0];
+    g_wakeWrite = ends[1];
+  }
   for (int signal : WATCHED_SIGNALS) {
     SetAction(signal, NoteSignal);
   }
@@ -41,6 +70,14 @@ InterruptWatch::~InterruptWatch() {
   for (int signal : WATCHED_SIGNALS) {
     SetAction(signal, SIG_DFL);
   }
+  if (g_wakeRead >= 0) {
+    ::close(std::exchange(g_wakeRead, -1));
+    ::close(std::exchange(g_wakeWrite, -1));
+  }
+}
+
+int InterruptWatch::WakeDescriptor() {
+  return g_wakeRead;
 }
 
 bool InterruptWatch::Requested() {
@@ -48,9 +85,13 @@ bool InterruptWatch::Requested() {
 }
 
 void InterruptWatch::HoldOff() {
-  g_heldOff = true;
+  g_heldOff = 1;
   for (int signal : WATCHED_SIGNALS) {
     SetAction(signal, NoteSignal, SA_RESTART);
+  }
+  // Writes wait for room again, as the commit needs.
+  char notes[64];
+  while (g_wakeRead >= 0 && ::read(g_wakeRead, notes, sizeof notes) > 0) {
   }
 }
 

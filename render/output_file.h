@@ -23,6 +23,12 @@ class OutputFile {
   // is done. Throws RenderError.
   OutputFile(std::filesystem::path target, std::FILE* standardOutput,
              std::FILE* standardError = stderr);
+  OutputFile(OutputFile&& other) noexcept = default;
+  OutputFile& operator=(OutputFile&& other) noexcept = default;
+  // An output that was not committed drops what its stream still buffers instead of writing it:
+  // a reader that takes nothing would hold the run at its end for good, after a signal has
+  // already been felt.
+  ~OutputFile();
 
   std::FILE* Stream() const;
   const std::filesystem::path& Target() const { return m_target; }
@@ -37,8 +43,9 @@ class OutputFile {
  private:
   std::filesystem::path m_target;
   std::optional<AtomicFile> m_file;
+  // A stream written in place: a copy of a descriptor, a special file, or standard output or
+  // error, whose name m_standardName then holds.
   UniqueFile m_special;
-  std::FILE* m_standardStream = nullptr;  // standard output or error, written through
   const char* m_standardName = nullptr;
 };
 

@@ -333,6 +333,45 @@ TEST(OutputAliases, FifosTakeOnlyContainersThatCanStream) {
   }
 }
 
+// A FIFO whose reader holds it open and reads nothing: the video's writes wait for good, and
+// SIGTERM or SIGINT ends the wait at once, by the signal, with nothing left behind.
+TEST(OutputAliases, SignalEndsAWaitForAReaderThatReadsNothing) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const fs::path work = FreshTestDir();
+    ASSERT_EQ(::mkfifo((work / "v.mkv").c_str(), 0600), 0);
+    render_test::ChildProcess holder({"/bin/sh", "-c", "exec 3<v.mkv; sleep 60"}, work);
+    render_test::ChildProcess child({RendererPath().string(), "--seed", "7", "--size", "320x240",
+                                     "--frames", "100000", "--output", "o.png", "--video", "v.mkv"},
+                                    work);
+    // The pipe's buffer fills within a few frames; then the renderer waits in a write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(child.Pid(), signal), 0);
+    const ProcessResult result = child.Wait();
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_EQ(result.exitCode, -signal) << result.err;
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(FileNames(work), Names{"v.mkv"});
+  }
+}
+
+// A reader that goes away: the write fails, the temporary files go, and the run dies by SIGPIPE
+// as a pipeline's writer does.
+TEST(OutputAliases, ReaderThatGoesAwayLeavesNoTemporaryFile) {
+  const fs::path work = FreshTestDir();
+  ASSERT_EQ(::mkfifo((work / "v.mkv").c_str(), 0600), 0);
+  render_test::ChildProcess reader({"/bin/sh", "-c", "head -c 100 v.mkv > /dev/null"}, work);
+  const ProcessResult result =
+      render_test::RunRenderer({"--seed", "7", "--size", "320x240", "--frames", "100000",
+                                "--output", "o.png", "--video", "v.mkv", "--spots-log", "s.jsonl"},
+                               work);
+  EXPECT_EQ(result.exitCode, -SIGPIPE) << result.err;
+  EXPECT_EQ(result.err, "quorvel-render: cannot write 'v.mkv': Broken pipe\n");
+  EXPECT_EQ(FileNames(work), Names{"v.mkv"});
+  reader.Wait();
+}
+
 // An MP4 or an animated WebP through a name of standard output is refused the same way.
 TEST(OutputAliases, StreamsTakeOnlyContainersThatCanStream) {
   const fs::path work = FreshTestDir();
