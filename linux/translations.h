@@ -37,7 +37,8 @@ std::vector<std::string> CatalogLanguages();
 // Reads the user's locale (LC_ALL, LC_MESSAGES, LANG, and LANGUAGE for the messages) and takes
 // the first catalog of CatalogLanguages() under `directory` (gettext's own default without one)
 // that passes its checks; one that fails is passed over with one line on standard error. With
-// none, the texts are English.
+// none, the texts are English. As with gettext, a later change of the messages' locale or of
+// LANGUAGE chooses again at the next text.
 void UseTranslations(const std::optional<std::string>& directory);
 
 // `text` in the language of the messages' locale, or its English source.
