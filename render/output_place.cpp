@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <system_error>
@@ -119,18 +120,26 @@ OutputPlace ResolveInput(const std::filesystem::path& path) {
                     status);
 }
 
+std::vector<PlaceKey> KeysOf(const OutputPlace& place) {
+  std::vector<PlaceKey> keys;
+  if (place.kind == PlaceKind::Descriptor) {
+    keys.push_back({place.descriptor, 0, 0, {}});
+  }
+  if (place.kind != PlaceKind::Unknown && place.mode != 0 && place.KeepsBytes()) {
+    keys.push_back({-1, place.device, place.inode,
+                    place.kind == PlaceKind::NewFile ? place.newName : std::string()});
+  }
+  return keys;
+}
+
 bool SamePlace(const OutputPlace& a, const OutputPlace& b) {
-  if (a.kind == PlaceKind::Descriptor && b.kind == PlaceKind::Descriptor &&
-      a.descriptor == b.descriptor) {
-    return true;
+  const std::vector<PlaceKey> keys = KeysOf(b);
+  for (const PlaceKey& key : KeysOf(a)) {
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+      return true;
+    }
   }
-  if (a.kind == PlaceKind::Unknown || b.kind == PlaceKind::Unknown || a.mode == 0 || b.mode == 0) {
-    return false;
-  }
-  if ((a.kind == PlaceKind::NewFile) != (b.kind == PlaceKind::NewFile)) {
-    return false;
-  }
-  return a.device == b.device && a.inode == b.inode && a.newName == b.newName && a.KeepsBytes();
+  return false;
 }
 
 }  // namespace render

@@ -6,8 +6,10 @@
 
 #include <sys/types.h>
 
+#include <compare>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace render {
 
@@ -44,6 +46,20 @@ OutputPlace ResolveInput(const std::filesystem::path& path);
 
 // What an open descriptor is open on.
 OutputPlace PlaceOfDescriptor(int descriptor);
+
+// What tells one place from another: a descriptor's number, the file's device and inode, and for
+// a new file its folder's and its name. Two places share a key exactly when SamePlace.
+struct PlaceKey {
+  int descriptor = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string newName;
+  auto operator<=>(const PlaceKey&) const = default;
+};
+
+// The keys of `place`: none for what holds no bytes (/dev/null) or cannot be told apart; the
+// descriptor's and its file's for a descriptor.
+std::vector<PlaceKey> KeysOf(const OutputPlace& place);
 
 // Whether writing to both would put two sets of bytes into one file (or one descriptor).
 bool SamePlace(const OutputPlace& a, const OutputPlace& b);

@@ -1,5 +1,6 @@
 #include "render/output_plan.h"
 
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -133,10 +134,13 @@ OutputPlan PlanOutputs(const RenderOptions& options, const StandardStreams& stre
     }
     outputs.insert(outputs.end(), frames.existing.begin(), frames.existing.end());
   }
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      if (SamePlace(outputs[i].place, outputs[j].place)) {
-        RefuseClash(outputs[i].what, outputs[j].what);
+  // By key, so that a folder of a million earlier frames is checked in one pass.
+  std::map<PlaceKey, const PlannedOutput*> reached;
+  for (const PlannedOutput& output : outputs) {
+    for (const PlaceKey& key : KeysOf(output.place)) {
+      const auto [found, added] = reached.emplace(key, &output);
+      if (!added && found->second != &output) {
+        RefuseClash(found->second->what, output.what);
       }
     }
   }
