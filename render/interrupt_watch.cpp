@@ -67,8 +67,10 @@ InterruptWatch::InterruptWatch() {
 }
 
 InterruptWatch::~InterruptWatch() {
+  // A run that has put its files in place has succeeded: a signal while the process ends does
+  // not make it die by the signal.
   for (int signal : WATCHED_SIGNALS) {
-    SetAction(signal, SIG_DFL);
+    SetAction(signal, g_heldOff != 0 ? SIG_IGN : SIG_DFL);
   }
   if (g_wakeRead >= 0) {
     ::close(std::exchange(g_wakeRead, -1));

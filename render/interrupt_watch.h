@@ -10,7 +10,8 @@ namespace render {
 
 class InterruptWatch {
  public:
-  // Catches SIGINT and SIGTERM until destroyed.
+  // Catches SIGINT, SIGTERM and SIGPIPE until destroyed; after HoldOff, ignores them from then
+  // on, so that the process ends with the run's status.
   InterruptWatch();
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;
