@@ -148,29 +148,41 @@ TEST(Satellites, AnIncompleteOneIsPassedOverByBothPrograms) {
   }
 }
 
-// A satellite that holds everything but whose main template no window can be made from: the
-// start fails after all, and says so in a message box captioned with the product's name (in the
-// satellite's language), then ends with a status that is not 0.
+// A satellite that holds everything but a template no window can be made from: the start fails
+// after all, and says so in a message box captioned with the product's name (in the satellite's
+// language), then ends with a status that is not 0; quorvel.exe with its main window,
+// quorvel.scr /c with its settings (the About box).
 TEST(Satellites, AStartThatFailsAfterAllSaysSoAndEndsWithAFailure) {
   const LanguageTexts* german = windows_test::FindLanguage(L"de");
   ASSERT_NE(german, nullptr);
-  windows_test::ScratchFolder folder(L"broken satellite");
-  ASSERT_TRUE(folder.Copy(e2e::QuorvelPath(L"quorvel.exe"), L"quorvel.exe"));
-  ASSERT_TRUE(
-      folder.Copy(windows_test::PartialSatellite(L"BROKEN_MAIN_TEMPLATE"), L"quorvelLOC.dll"));
-  QuorvelProcess quorvel(folder.PathOf(L"quorvel.exe"), L"");
-  ASSERT_TRUE(quorvel.Started());
-  const HWND box = quorvel.WaitForWindow(windows_test::Widen(product::NAME), nullptr, 10000);
-  ASSERT_NE(box, nullptr) << "no message box captioned Quorvel";
-  EXPECT_EQ(e2e::ClassName(box), L"#32770");
-  bool saysIt = false;
-  for (const HWND child : windows_test::Children(box)) {
-    saysIt = saysIt || Text(child) == german->resourceUnavailable;
+  struct Case {
+    const wchar_t* program;
+    const wchar_t* arguments;
+    const wchar_t* satellite;
+  };
+  const Case cases[] = {
+      {L"quorvel.exe", L"", L"BROKEN_MAIN_TEMPLATE"},
+      {L"quorvel.scr", L"/c", L"BROKEN_ABOUT_TEMPLATE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.program));
+    windows_test::ScratchFolder folder(L"broken satellite");
+    ASSERT_TRUE(folder.Copy(e2e::QuorvelPath(c.program), c.program));
+    ASSERT_TRUE(folder.Copy(windows_test::PartialSatellite(c.satellite), L"quorvelLOC.dll"));
+    QuorvelProcess program(folder.PathOf(c.program), c.arguments);
+    ASSERT_TRUE(program.Started());
+    const HWND box = program.WaitForWindow(windows_test::Widen(product::NAME), nullptr, 10000);
+    ASSERT_NE(box, nullptr) << "no message box captioned Quorvel";
+    EXPECT_EQ(e2e::ClassName(box), L"#32770");
+    bool saysIt = false;
+    for (const HWND child : windows_test::Children(box)) {
+      saysIt = saysIt || Text(child) == german->resourceUnavailable;
+    }
+    EXPECT_TRUE(saysIt) << "the box does not say " << Narrow(german->resourceUnavailable);
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.WaitForExit(5000));
+    EXPECT_EQ(program.ExitCode(), 1u);
   }
-  EXPECT_TRUE(saysIt) << "the box does not say " << Narrow(german->resourceUnavailable);
-  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(quorvel.WaitForExit(5000));
-  EXPECT_EQ(quorvel.ExitCode(), 1u);
 }
 
 // Run by CTest once per language, with the user's language set through the environment
