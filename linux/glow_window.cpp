@@ -104,6 +104,7 @@ GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn all
 }
 
 GlowWindow::~GlowWindow() {
+  WatchOwnMonitor(nullptr);
   g_signal_handlers_disconnect_by_data(m_window, this);
   if (GdkSurface* const surface = gtk_native_get_surface(GTK_NATIVE(m_window))) {
     g_signal_handlers_disconnect_by_data(surface, this);
@@ -322,15 +323,35 @@ bool GlowWindow::EnterOwnFullScreen() {
   if (!monitor) {
     return false;
   }
-  gdk_monitor_get_geometry(monitor.Get(), &m_ownArea);
+  WatchOwnMonitor(monitor.Get());
   gtk_window_set_decorated(m_window, FALSE);
   gtk_widget_add_css_class(GTK_WIDGET(m_window), OWN_FULL_SCREEN_CSS_CLASS);
   ShowFullScreenState(true);
-  gtk_widget_set_size_request(m_picture.Widget(), m_ownArea.width, m_ownArea.height);
+  FitOwnMonitor();
   return true;
 }
 
+void GlowWindow::WatchOwnMonitor(GdkMonitor* monitor) {
+  if (m_ownMonitor) {
+    g_signal_handlers_disconnect_by_data(m_ownMonitor.Get(), this);
+  }
+  m_ownMonitor =
+      monitor != nullptr ? GObjectRef<GdkMonitor>::Hold(monitor) : GObjectRef<GdkMonitor>();
+  if (monitor != nullptr) {
+    g_signal_connect(monitor, "notify::geometry", G_CALLBACK(&GlowWindow::OnOwnMonitorGeometry),
+                     this);
+    g_signal_connect(monitor, "invalidate", G_CALLBACK(&GlowWindow::OnOwnMonitorGone), this);
+  }
+}
+
+// The picture asks for the monitor's whole size; with nobody to say otherwise, the window takes it.
+void GlowWindow::FitOwnMonitor() {
+  gdk_monitor_get_geometry(m_ownMonitor.Get(), &m_ownArea);
+  gtk_widget_set_size_request(m_picture.Widget(), m_ownArea.width, m_ownArea.height);
+}
+
 void GlowWindow::LeaveOwnFullScreen() {
+  WatchOwnMonitor(nullptr);
   gtk_widget_set_size_request(m_picture.Widget(), -1, -1);
   gtk_widget_remove_css_class(GTK_WIDGET(m_window), OWN_FULL_SCREEN_CSS_CLASS);
   gtk_window_set_decorated(m_window, TRUE);
@@ -387,6 +408,31 @@ gboolean GlowWindow::OnOwnFullScreenUnconfirmed(gpointer self) {
     window->ShowOwnFullScreen();
   });
   return G_SOURCE_REMOVE;
+}
+
+void GlowWindow::OnOwnMonitorGeometry(GObject*, GParamSpec*, gpointer self) {
+  RunGuarded("full screen", [&] {
+    auto* const window = static_cast<GlowWindow*>(self);
+    if (window->m_ownShown == OwnFullScreen::On && window->m_ownMonitor) {
+      window->FitOwnMonitor();
+    }
+  });
+}
+
+// The monitor went (unplugged, or replaced by the server's new layout): the first one now.
+void GlowWindow::OnOwnMonitorGone(GdkMonitor*, gpointer self) {
+  RunGuarded("full screen", [&] {
+    auto* const window = static_cast<GlowWindow*>(self);
+    GdkDisplay* const display = gtk_widget_get_display(GTK_WIDGET(window->m_window));
+    const auto first = GObjectRef<GdkMonitor>::Adopt(
+        GDK_MONITOR(g_list_model_get_item(gdk_display_get_monitors(display), 0)));
+    if (window->m_ownShown != OwnFullScreen::On || !first ||
+        first.Get() == window->m_ownMonitor.Get()) {
+      return;
+    }
+    window->WatchOwnMonitor(first.Get());
+    window->FitOwnMonitor();
+  });
 }
 
 void GlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, gpointer self) {

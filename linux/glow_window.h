@@ -76,6 +76,8 @@ class GlowWindow {
   void ShowOwnFullScreen();
   bool EnterOwnFullScreen();
   void LeaveOwnFullScreen();
+  void WatchOwnMonitor(GdkMonitor* monitor);
+  void FitOwnMonitor();
   void ShowPointer();
 
   static void OnDestroy(GtkWidget* window, gpointer self);
@@ -87,6 +89,8 @@ class GlowWindow {
   static void OnRealize(GtkWidget* window, gpointer self);
   static void OnSurfaceLayout(GdkSurface* surface, int width, int height, gpointer self);
   static gboolean OnOwnFullScreenUnconfirmed(gpointer self);
+  static void OnOwnMonitorGeometry(GObject* monitor, GParamSpec* property, gpointer self);
+  static void OnOwnMonitorGone(GdkMonitor* monitor, gpointer self);
   static void OnPointerMoved(GtkEventControllerMotion* motion, double x, double y, gpointer self);
   static gboolean OnPointerIdle(gpointer self);
   static void OnResourceErrorGone(gpointer self, GObject* message);
@@ -113,6 +117,9 @@ class GlowWindow {
   OwnFullScreen m_ownWanted = OwnFullScreen::Off;
   OwnFullScreen m_ownShown = OwnFullScreen::Off;
   GdkRectangle m_ownArea{};
+  // The monitor the own full screen covers, watched so that the window follows when it grows or
+  // shrinks (xrandr), as a window manager's full screen does.
+  GObjectRef<GdkMonitor> m_ownMonitor;
   SourceId m_ownUnconfirmed;
   static constexpr guint OWN_FULL_SCREEN_CONFIRM_MS = 500;
 };

@@ -1,10 +1,14 @@
-// The window's texts in the user's language, through GNU gettext: the catalogs the build makes
-// from product/po, looked up with each text's identifier as the context of its English source.
+// The window's texts in the user's language: the gettext catalogs the build makes from
+// product/po, chosen as gettext chooses them (LANGUAGE beside a locale, then the locale, each
+// with its less specific forms) with the regional fallbacks every Quorvel program shares, each
+// checked before use (see MessageCatalog), and looked up with each text's identifier as the
+// context of its English source.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "product/product.h"
 
@@ -25,8 +29,16 @@ std::string LocaleDirectoryBeside(std::string_view executable);
 // where that link cannot be read.
 std::optional<std::string> ProgramLocaleDirectory();
 
-// Reads the user's locale (LC_ALL, LC_MESSAGES, LANG, and LANGUAGE for the messages) and binds
-// the program's text domain, in UTF-8, to `directory`, or to gettext's own default without one.
+// The catalogs' languages in the order they are tried, for the messages' locale as set: none
+// under the C locale; Hong Kong and Macao take Traditional Chinese after their own, Singapore
+// Simplified, Portugal Brazil's Portuguese.
+std::vector<std::string> CatalogLanguages();
+
+// Reads the user's locale (LC_ALL, LC_MESSAGES, LANG, and LANGUAGE for the messages) and takes
+// the first catalog of CatalogLanguages() under `directory` (gettext's own default without one)
+// that passes its checks; one that fails is passed over with one line on standard error. With
+// none, the texts are English. As with gettext, a later change of the messages' locale or of
+// LANGUAGE chooses again at the next text.
 void UseTranslations(const std::optional<std::string>& directory);
 
 // `text` in the language of the messages' locale, or its English source.

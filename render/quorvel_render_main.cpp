@@ -18,10 +18,12 @@ int main(int argc, char** argv) {
   environment.progress =
       ::isatty(STDERR_FILENO) ? render::ProgressMode::Shown : render::ProgressMode::Hidden;
   environment.stopRequested = render::InterruptWatch::Requested;
+  environment.commitStarted = render::InterruptWatch::HoldOff;
 
   render::InterruptWatch interrupts;
   const int status = render::RunRenderCommand(arguments, std::cout, std::cerr, environment);
-  // Dying by the signal, after the temporary files are gone, tells the shell what happened.
+  // Dying by the signal, after the temporary files are gone, tells the shell what happened; a
+  // run that had begun to put its files in place completed, and says so by its status.
   std::cout.flush();
   interrupts.RaiseCaughtSignal();
   return status;

@@ -18,6 +18,7 @@
 #include "render/frame_pacing.h"
 #include "render/output_file.h"
 #include "render/output_names.h"
+#include "render/output_plan.h"
 #include "render/png_io.h"
 #include "render/render_error.h"
 #include "render/renderer.h"
@@ -239,6 +240,9 @@ void ReportVideo(std::ostream& messages, const RenderOptions& options, glow::Siz
   if (options.loopSeconds != 0) {
     messages << ", looping seamlessly";
   }
+  if (writer.Streamed()) {
+    messages << ", streamed without cues";
+  }
   messages << ")\n";
 }
 
@@ -254,10 +258,10 @@ void ReportAnimation(std::ostream& messages, const RenderOptions& options, glow:
 
 void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
             const CommandEnvironment& environment) {
-  // Standard output may carry a picture or the log; then every message goes to the error stream.
-  const bool outputsToStdout = NamesStandardOutput(options.output) ||
-                               (options.spotsLog && NamesStandardOutput(*options.spotsLog));
-  std::ostream& messages = outputsToStdout ? err : out;
+  // Standard output may carry a picture or the log, by whatever name reached it; then every
+  // message goes to the error stream.
+  const OutputPlan plan = PlanOutputs(options, {environment.standardOutput, stderr});
+  std::ostream& messages = plan.dataOnStandardOutput ? err : out;
 
   std::optional<RgbImage> start;
   if (options.input) {
@@ -310,6 +314,14 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
   }
   if (files.animation) {
     files.animation->writer->Finish();
+  }
+  // The point of no return: a signal that came before it leaves every old file as it was; from
+  // here on the files are renamed into place and the run completes.
+  if (environment.stopRequested != nullptr && environment.stopRequested()) {
+    throw RenderError("interrupted before the files were put in place");
+  }
+  if (environment.commitStarted != nullptr) {
+    environment.commitStarted();
   }
 
   if (options.frameFiles == FrameFiles::EveryFrame) {

@@ -25,6 +25,8 @@ enum class ProgressMode { Hidden, Shown };
 struct CommandEnvironment {
   ProgressMode progress = ProgressMode::Hidden;
   bool (*stopRequested)() = nullptr;  // polled before each frame; none: never stop
+  // Called once the files start to be put in place, after which a stop is no longer felt.
+  void (*commitStarted)() = nullptr;
   glow::AllocateFn allocate = glow::AllocateAligned;
   std::FILE* standardOutput = stdout;  // where an output named "-" goes
   // How much memory may still be taken: a canvas or an input picture that needs more is refused
@@ -32,8 +34,10 @@ struct CommandEnvironment {
   MemoryProbe availableMemory = AvailableMemoryBytes;
 };
 
-// Renders as `options` say and writes the files. Every output is created before the first frame
-// and appears only when complete. Prints the seed and what was written to `out`, or to `err`
+// Renders as `options` say and writes the files. Every output is resolved to the file it reaches
+// and created before the first frame, and appears only when complete. A stop requested before
+// the first file is put in place leaves every old file as it was; one requested later is not
+// felt, and the run completes. Prints the seed and what was written to `out`, or to `err`
 // when an output goes to standard output. Throws RenderError; no partial or temporary file is
 // left behind then.
 void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,

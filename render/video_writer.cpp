@@ -102,6 +102,7 @@ struct VideoWriter::State {
   std::uint32_t outputRate = 0;
   std::uint64_t picturesAdded = 0;
   std::int64_t nextPts = 0;
+  bool seekable = true;
 
   [[noreturn]] void Fail(const std::string& why) const {
     throw RenderError("cannot write " + cli::QuotedText(name) + ": " + why);
@@ -153,7 +154,9 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
   }
 
   // The muxer writes through the stream; it opens the file by this address only to read it back.
-  const std::string address = "file:" + file.string();
+  // A stream that cannot be gone back in (a pipe, a FIFO) gets a container without its index.
+  state.seekable = !file.empty();
+  const std::string address = state.seekable ? "file:" + file.string() : "pipe:";
   AVFormatContext* format = nullptr;
   const int allocated = avformat_alloc_output_context2(
       &format, nullptr, std::string(settings.container->muxer).c_str(), address.c_str());
@@ -204,7 +207,7 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
     throw std::bad_alloc();
   }
   state.io.reset(avio_alloc_context(buffer, IO_BUFFER_BYTES, 1, &state.sink, nullptr, WritePacket,
-                                    SeekStream));
+                                    state.seekable ? SeekStream : nullptr));
   if (!state.io) {
     av_free(buffer);
     throw std::bad_alloc();
@@ -262,6 +265,10 @@ VideoWriter::~VideoWriter() = default;
 
 glow::Size VideoWriter::EncodedSize() const {
   return m_state->codedSize;
+}
+
+bool VideoWriter::Streamed() const {
+  return !m_state->seekable;
 }
 
 void VideoWriter::AddFrame(glow::ConstSurfaceView picture) {

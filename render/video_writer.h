@@ -47,7 +47,8 @@ class VideoWriter {
   // Opens the encoder and writes the container's header to `stream`, so that a codec missing
   // from the system or a size it refuses is reported before the first frame. `file` is where the
   // stream's bytes land, read back where the container takes a second pass at the end (an MP4
-  // moves its index to the front); `name` is only used in messages. Throws RenderError.
+  // moves its index to the front), or empty for a stream that cannot be gone back in; `name` is
+  // only used in messages. Throws RenderError.
   VideoWriter(std::FILE* stream, const std::filesystem::path& file,
               const std::filesystem::path& name, const VideoSettings& settings);
   VideoWriter(const VideoWriter&) = delete;
@@ -55,6 +56,9 @@ class VideoWriter {
   ~VideoWriter();
 
   glow::Size EncodedSize() const;
+  // Whether the video went out as a stream, without the index written at the end (Matroska's
+  // cues), because its file cannot be gone back in.
+  bool Streamed() const;
 
   // Encodes one picture of the settings' size. Throws RenderError.
   void AddFrame(glow::ConstSurfaceView picture);

@@ -28,11 +28,25 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
     def accepted(self):
-        accepted = set()
+        """The content codings the request accepts: those listed with a quality above zero, and
+        with "*" every other one; names and parameters in any case (RFC 9110, 12.5.3)."""
+        listed = {}
         for part in self.headers.get("Accept-Encoding", "").split(","):
-            name, _, quality = part.strip().partition(";")
-            if quality.strip().replace(" ", "") not in ("q=0", "q=0.0", "q=0.00", "q=0.000"):
-                accepted.add(name.strip().lower())
+            name, *parameters = (piece.strip().lower() for piece in part.split(";"))
+            if not name:
+                continue
+            quality = 1.0
+            for parameter in parameters:
+                key, _, value = parameter.partition("=")
+                if key.strip() == "q":
+                    try:
+                        quality = float(value.strip())
+                    except ValueError:
+                        quality = 0.0  # a quality that cannot be read accepts nothing
+            listed[name] = quality
+        accepted = {name for name, quality in listed.items() if quality > 0}
+        if "*" in accepted:
+            accepted |= {name for name, _ in ENCODINGS if name not in listed}
         return accepted
 
     def variant(self, path):
@@ -80,9 +94,11 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             return etag in (tag.strip() for tag in match.split(",")) or match.strip() == "*"
         since = self.headers.get("If-Modified-Since")
         if since is not None:
+            # A date that cannot be read or held (a year past datetime's range) is ignored, as
+            # the standard says of an invalid one.
             try:
                 return int(mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
-            except (TypeError, ValueError):
+            except (TypeError, ValueError, OverflowError, IndexError):
                 return False
         return False
 

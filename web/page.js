@@ -139,9 +139,14 @@
                      kernel: null, language: null};
     const problems = [];
     const seen = new Set();
+    const repeated = new Set();
     for (const [key, value] of new URLSearchParams(search)) {
       if (seen.has(key)) {
-        problems.push(`${shown(key)} is given twice; the first is used`);
+        // Said once, however many times the key comes again.
+        if (!repeated.has(key)) {
+          repeated.add(key);
+          problems.push(`${shown(key)} is given twice; the first is used`);
+        }
         continue;
       }
       seen.add(key);
@@ -205,7 +210,13 @@
     message.textContent = text;
     message.lang = text === '' ? '' : lang;
   }
-  say(problems.join('. '));
+  // However long the URL, the message stays a line or two: the first few problems, then a count.
+  const MAX_PROBLEMS_SHOWN = 4;
+  const hidden = problems.length - MAX_PROBLEMS_SHOWN;
+  say(hidden > 1 ?
+      [...problems.slice(0, MAX_PROBLEMS_SHOWN), `and ${hidden} more problems in the URL`]
+          .join('. ') :
+      problems.join('. '));
 
   const seedLink = document.getElementById('seed-link');
   const shared = new URLSearchParams({seed: String(seed)});
@@ -431,7 +442,13 @@
     if (options.kernel !== null && !names.includes(options.kernel)) {
       problems.push(`kernel ${shown(options.kernel)} is not one of ${names.join(', ')}; ` +
                     'the fastest is used');
-      say(problems.join('. '));
+      // However long the URL, the message stays a line or two: the first few problems, then a count.
+  const MAX_PROBLEMS_SHOWN = 4;
+  const hidden = problems.length - MAX_PROBLEMS_SHOWN;
+  say(hidden > 1 ?
+      [...problems.slice(0, MAX_PROBLEMS_SHOWN), `and ${hidden} more problems in the URL`]
+          .join('. ') :
+      problems.join('. '));
     }
   }
 

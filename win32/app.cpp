@@ -70,8 +70,8 @@ int App::Main(HINSTANCE instance) {
 }
 
 BOOL App::InitInstance() {
-  UseSatellite(
-      LoadSatellite(m_exePath, ::GetUserDefaultUILanguage(), ::GetSystemDefaultUILanguage()));
+  UseSatellite(LoadSatellite(m_exePath, ::GetUserDefaultUILanguage(),
+                             ::GetSystemDefaultUILanguage(), SatelliteContents()));
   return TRUE;
 }
 
@@ -114,6 +114,14 @@ void App::OnHelp() {
 
 int App::DoMessageBox(HWND owner, const std::wstring& text, UINT type) {
   return ::MessageBoxW(owner, text.c_str(), m_appName.c_str(), type);
+}
+
+void App::ReportFailedStart() {
+  const std::wstring caption(product::NAME,
+                             product::NAME + std::char_traits<char>::length(product::NAME));
+  const std::wstring text = LoadResourceStringOr(IDS_FRAMEWORK_RESOURCE_UNAVAILABLE,
+                                                 product::wide_text::RESOURCE_UNAVAILABLE);
+  ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 BOOL App::CallWinHelp(HWND window, const std::wstring& helpFile, UINT command, ULONG_PTR data) {

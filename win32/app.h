@@ -4,6 +4,7 @@
 // follows.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,11 @@ class App : public AppContext {
 
   // The program's start-up. The base step looks beside the executable for a satellite in the
   // user's or the system's UI language, or the language-neutral one (satellite.h); the first
-  // found becomes the resource module. Without one the resources stay in the executable.
-  // Returns TRUE.
+  // found that holds the framework's texts and SatelliteContents() becomes the resource module.
+  // Without one the resources stay in the executable. Returns TRUE.
   virtual BOOL InitInstance();
+  // The resources the program takes from a satellite, which one must hold to be used.
+  virtual std::span<const SatelliteResource> SatelliteContents() const { return {}; }
   // The message loop that follows a TRUE InitInstance; returns ExitInstance's result.
   virtual int Run();
   virtual int ExitInstance();
@@ -64,6 +67,10 @@ class App : public AppContext {
   // Shows a message box with the application's name as caption. Overridable so that tests can
   // watch what would be shown.
   int DoMessageBox(HWND owner, const std::wstring& text, UINT type) override;
+  // Says that the program could not start, in a message box captioned with the product's name
+  // (the resources, not the program's name, having failed). Overridable so that tests can watch
+  // what would be shown.
+  virtual void ReportFailedStart();
   // Calls WinHelp. Overridable so that tests can watch the call.
   virtual BOOL CallWinHelp(HWND window, const std::wstring& helpFile, UINT command, ULONG_PTR data);
 

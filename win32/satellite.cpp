@@ -1,8 +1,102 @@
 #include "win32/satellite.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "win32/string_ids.h"
 
 namespace win32 {
+
+namespace {
+
+// The framework's own texts, which every satellite carries in its language.
+constexpr SatelliteResource FRAMEWORK_RESOURCES[] = {
+    {SatelliteResourceKind::String, IDS_FRAMEWORK_HELP_FAILED},
+    {SatelliteResourceKind::String, IDS_FRAMEWORK_RESOURCE_UNAVAILABLE},
+    {SatelliteResourceKind::String, IDS_FRAMEWORK_UNEXPECTED_ERROR},
+    {SatelliteResourceKind::String, IDS_FRAMEWORK_ENDED_BY_ERROR},
+    {SatelliteResourceKind::String, IDS_FRAMEWORK_OUT_OF_MEMORY},
+};
+
+// Strings lie in blocks of sixteen, each a length and that many UTF-16 units.
+constexpr WORD STRINGS_PER_BLOCK = 16;
+
+// The language of the module's version record; none (0xFFFF) without one.
+WORD VersionLanguage(HMODULE module) {
+  WORD language = 0xFFFF;
+  ::EnumResourceLanguagesW(
+      module, RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO),
+      [](HMODULE, LPCWSTR, LPCWSTR, WORD found, LONG_PTR data) -> BOOL {
+        *reinterpret_cast<WORD*>(data) = found;
+        return FALSE;  // the first is enough
+      },
+      reinterpret_cast<LONG_PTR>(&language));
+  return language;
+}
+
+// The resource's bytes in `language`, or none.
+std::span<const std::uint8_t> ResourceIn(HMODULE module, LPCWSTR type, WORD id, WORD language) {
+  const HRSRC found = ::FindResourceExW(module, type, MAKEINTRESOURCEW(id), language);
+  if (found == nullptr) {
+    return {};
+  }
+  const HGLOBAL loaded = ::LoadResource(module, found);
+  const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+  if (bytes == nullptr) {
+    return {};
+  }
+  return {static_cast<const std::uint8_t*>(bytes), ::SizeofResource(module, found)};
+}
+
+// Whether the string block holding `id` has it, not empty, within the block's bytes.
+bool HoldsString(HMODULE module, WORD id, WORD language) {
+  const std::span<const std::uint8_t> block =
+      ResourceIn(module, RT_STRING, static_cast<WORD>(id / STRINGS_PER_BLOCK + 1), language);
+  std::size_t at = 0;
+  for (WORD index = 0; index < STRINGS_PER_BLOCK; ++index) {
+    WORD length = 0;
+    if (at + sizeof length > block.size()) {
+      return false;
+    }
+    std::memcpy(&length, block.data() + at, sizeof length);
+    at += sizeof length;
+    if (at + std::size_t{length} * sizeof(wchar_t) > block.size()) {
+      return false;
+    }
+    if (index == id % STRINGS_PER_BLOCK) {
+      return length > 0;
+    }
+    at += std::size_t{length} * sizeof(wchar_t);
+  }
+  return false;
+}
+
+bool Holds(HMODULE module, const SatelliteResource& resource, WORD language) {
+  switch (resource.kind) {
+    case SatelliteResourceKind::Dialog:
+      return !ResourceIn(module, RT_DIALOG, resource.id, language).empty();
+    case SatelliteResourceKind::String:
+      return HoldsString(module, resource.id, language);
+    case SatelliteResourceKind::IconGroup:
+      return !ResourceIn(module, RT_GROUP_ICON, resource.id, language).empty();
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsWholeSatellite(HMODULE module, std::span<const SatelliteResource> required) {
+  const WORD language = VersionLanguage(module);
+  if (language == 0xFFFF) {
+    return false;
+  }
+  const auto held = [&](const SatelliteResource& resource) {
+    return Holds(module, resource, language);
+  };
+  return std::all_of(std::begin(FRAMEWORK_RESOURCES), std::end(FRAMEWORK_RESOURCES), held) &&
+         std::all_of(required.begin(), required.end(), held);
+}
 
 std::wstring LanguageAbbreviation(LANGID language) {
   wchar_t name[16] = {};
@@ -45,7 +139,8 @@ std::vector<std::wstring> SatelliteCandidates(std::wstring_view exeName, LANGID 
   return names;
 }
 
-Satellite LoadSatellite(const std::wstring& exePath, LANGID userLanguage, LANGID systemLanguage) {
+Satellite LoadSatellite(const std::wstring& exePath, LANGID userLanguage, LANGID systemLanguage,
+                        std::span<const SatelliteResource> required) {
   const std::size_t nameStart = exePath.find_last_of(L"\\/");
   if (nameStart == std::wstring::npos) {
     return {};  // not a full path: nothing beside it can be named
@@ -64,7 +159,7 @@ Satellite LoadSatellite(const std::wstring& exePath, LANGID userLanguage, LANGID
     }
     Library module(::LoadLibraryExW(path.c_str(), nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    if (module) {
+    if (module && IsWholeSatellite(module.Get(), required)) {
       return {path, std::move(module)};
     }
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,23 @@ struct Satellite {
   Library module;
 };
 
-// The first of SatelliteCandidates that exists in the folder of `exePath` (a full path) and
-// loads. Each is loaded by its full path, as a data file mapped for its resources: no search
-// path is consulted and none of its code can run.
-Satellite LoadSatellite(const std::wstring& exePath, LANGID userLanguage, LANGID systemLanguage);
+// A resource a program takes from its satellite.
+enum class SatelliteResourceKind { Dialog, String, IconGroup };
+struct SatelliteResource {
+  SatelliteResourceKind kind;
+  WORD id;  // the template's, the string's or the icon group's
+};
+
+// Whether `module` is a whole satellite: a version record, and in that record's language every
+// resource of `required` (a string not empty) and every text of the framework's own. A partly
+// copied or stale satellite, or another program's library under a satellite's name, is not.
+bool IsWholeSatellite(HMODULE module, std::span<const SatelliteResource> required);
+
+// The first of SatelliteCandidates that exists in the folder of `exePath` (a full path), loads
+// and is whole (IsWholeSatellite); one that is not is passed over like a missing one. Each is
+// loaded by its full path, as a data file mapped for its resources: no search path is consulted
+// and none of its code can run.
+Satellite LoadSatellite(const std::wstring& exePath, LANGID userLanguage, LANGID systemLanguage,
+                        std::span<const SatelliteResource> required = {});
 
 }  // namespace win32

@@ -4,6 +4,7 @@
 
 #include "win32/commands.h"
 #include "windows/glow_dialog.h"
+#include "windows/satellite_contents.h"
 
 namespace windows {
 
@@ -27,13 +28,25 @@ BOOL CGlowApp::InitInstance() {
   {
     CGlowDialog dialog;
     SetMainWindow(&dialog);
-    dialog.DoModal();
+    if (dialog.DoModal() == -1) {
+      ReportFailedStart();
+      m_exitCode = NO_WINDOW_EXIT_CODE;
+    }
     // The window is gone (its destruction cleared the reference already, unless it was never
     // made): nothing may reach the dialog object through the application any more.
     SetMainWindow(nullptr);
   }
   // FALSE: no message loop follows; the process ends.
   return FALSE;
+}
+
+int CGlowApp::ExitInstance() {
+  win32::App::ExitInstance();
+  return m_exitCode;
+}
+
+std::span<const win32::SatelliteResource> CGlowApp::SatelliteContents() const {
+  return SATELLITE_CONTENTS;
 }
 
 }  // namespace windows

@@ -40,7 +40,7 @@ class EventHandler {
       case XCB_CONFIGURE_NOTIFY: {
         const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
         if (configure.window == m_window.Id()) {
-          m_target.SetClientSize({configure.width, configure.height});
+          m_target.SetClientSize(m_window.CanvasSize({configure.width, configure.height}));
         }
         return LoopState::Running;
       }

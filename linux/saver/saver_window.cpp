@@ -1,5 +1,6 @@
 #include "linux/saver/saver_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,8 @@ XConnection OpenDisplay() {
 SaverWindow::SaverWindow(xcb_connection_t* connection, const SaverOptions& options) {
   const xcb_setup_t* const setup = xcb_get_setup(connection);
   const xcb_screen_t& screen = *xcb_setup_roots_iterator(setup).data;
+  m_connection = connection;
+  m_root = screen.root;
   switch (options.window) {
     case WindowChoice::OwnWindow:
       MakeOwnWindow(connection, screen);
@@ -129,7 +132,7 @@ SaverWindow::SaverWindow(xcb_connection_t* connection, const SaverOptions& optio
                      " does not show 24-bit true colour in 32-bit pixels");
   }
   m_depth = geometry->depth;
-  m_size = {geometry->width, geometry->height};
+  m_size = CanvasSize({geometry->width, geometry->height});
   // Our own interest in the window, beside whatever its maker asked for.
   const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   const XReply<xcb_generic_error_t> error(xcb_request_check(
@@ -169,6 +172,16 @@ void SaverWindow::MakeOwnWindow(xcb_connection_t* connection, const xcb_screen_t
   }
   xcb_map_window(connection, m_id);
   xcb_flush(connection);
+}
+
+glow::Size SaverWindow::CanvasSize(glow::Size windowSize) const {
+  const XReply<xcb_get_geometry_reply_t> screen(
+      xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+  if (screen == nullptr) {
+    return windowSize;
+  }
+  return {std::min<int>(windowSize.width, screen->width),
+          std::min<int>(windowSize.height, screen->height)};
 }
 
 }  // namespace saver

@@ -25,13 +25,20 @@ class SaverWindow {
 
   xcb_window_t Id() const { return m_id; }
   std::uint8_t Depth() const { return m_depth; }
+  // The canvas's size at the start: the window's, bounded by the screen's (see CanvasSize).
   glow::Size InitialSize() const { return m_size; }
+  // The canvas for a window of `windowSize`: at most the screen's size on each side, as the root
+  // window has it now, since no more of a window can be seen at once; a window its owner makes
+  // larger keeps the picture in its top-left corner rather than taking memory without bound.
+  glow::Size CanvasSize(glow::Size windowSize) const;
   // WM_DELETE_WINDOW, for a window of its own that the window manager asks to close; else 0.
   xcb_atom_t DeleteWindowAtom() const { return m_deleteWindow; }
 
  private:
   void MakeOwnWindow(xcb_connection_t* connection, const xcb_screen_t& screen);
 
+  xcb_connection_t* m_connection = nullptr;
+  xcb_window_t m_root = 0;
   OwnedWindow m_owned;
   xcb_window_t m_id = 0;
   std::uint8_t m_depth = 0;

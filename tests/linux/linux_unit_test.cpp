@@ -1,10 +1,16 @@
 // Tests of the GTK program's pieces that need no display.
 #include <gtest/gtest.h>
 
+#include <glib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -151,7 +157,8 @@ class UserLocale {
 
 // Each locale shows its language's catalog, gettext's way: a region without a catalog of its
 // own takes its language's, LANGUAGE's list comes first beside a locale, and what no catalog
-// translates is English.
+// translates is English. Chinese and Portuguese regions fall back as in the Windows programs and
+// on the page: Hong Kong and Macao to Traditional, Singapore to Simplified, Portugal to Brazil.
 TEST(Translations, TextsComeInTheLocalesLanguageOrInEnglish) {
   struct Case {
     const char* all;       // LC_ALL
@@ -165,7 +172,14 @@ TEST(Translations, TextsComeInTheLocalesLanguageOrInEnglish) {
       {"de_AT.UTF-8", nullptr, "de"},
       {"de_DE", nullptr, "de"},  // a Latin-1 locale: the texts still come in UTF-8, for GTK
       {"pt_BR.UTF-8", nullptr, "pt_BR"},
-      {"pt_PT.UTF-8", nullptr, nullptr},  // Brazil's catalog is not Portugal's
+      {"pt_PT.UTF-8", nullptr, "pt_BR"},  // until a European catalog exists
+      {"pt_PT@euro", nullptr, "pt_BR"},
+      {"zh_HK.UTF-8", nullptr, "zh_TW"},
+      {"zh_SG.UTF-8", nullptr, "zh_CN"},
+      {"en_US.UTF-8", "zh_MO", "zh_TW"},  // a locale this machine lacks, named in LANGUAGE
+      {"en_US.UTF-8", "zh", "zh_CN"},
+      {"en_US.UTF-8", "pt", "pt_BR"},
+      {"en_US.UTF-8", "nl:zh_HK:de", "zh_TW"},
       {"ja_JP.UTF-8", nullptr, "ja"},
       {test::NO_CATALOG_LOCALE, nullptr, nullptr},
       {"xx_XX.UTF-8", nullptr, nullptr},  // a locale this machine does not have: C's English
@@ -185,6 +199,142 @@ TEST(Translations, TextsComeInTheLocalesLanguageOrInEnglish) {
           << text.identifier;
     }
   }
+}
+
+// Standard error's bytes while `work` runs.
+template <typename Work>
+std::string ErrorOutputOf(Work work) {
+  std::fflush(stderr);
+  FILE* capture = std::tmpfile();
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(::fileno(capture), STDERR_FILENO);
+  work();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::string text;
+  std::rewind(capture);
+  for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) {
+    text += static_cast<char>(c);
+  }
+  std::fclose(capture);
+  return text;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// A locale folder of the running test's own with one German catalog of the given bytes.
+std::filesystem::path GermanCatalogFolder(const std::string& bytes) {
+  const std::filesystem::path folder =
+      std::filesystem::path(QUORVEL_BUILD_LOCALE_DIR).parent_path() /
+      (std::string("catalog-test-") +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::create_directories(folder / "de" / "LC_MESSAGES");
+  std::ofstream(folder / "de" / "LC_MESSAGES" / (std::string(product::TEXT_DOMAIN) + ".mo"),
+                std::ios::binary | std::ios::trunc)
+      << bytes;
+  return folder;
+}
+
+std::string GermanCatalogBytes() {
+  return ReadFileBytes(std::filesystem::path(QUORVEL_BUILD_LOCALE_DIR) / "de" / "LC_MESSAGES" /
+                       (std::string(product::TEXT_DOMAIN) + ".mo"));
+}
+
+// What the texts are after the program reads `bytes` as the German catalog: "de" when they are
+// the catalog's, "en" when they are all English, "mixed" otherwise; and what it said.
+struct CatalogOutcome {
+  std::string texts;
+  std::string errorOutput;
+  bool allValidUtf8 = true;
+};
+
+CatalogOutcome ReadAsGerman(const std::string& bytes, const test::Catalog& german) {
+  const std::filesystem::path folder = GermanCatalogFolder(bytes);
+  CatalogOutcome outcome;
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  ::unsetenv("LANGUAGE");
+  outcome.errorOutput = ErrorOutputOf([&] { UseTranslations(folder.string()); });
+  int catalogs = 0;
+  int english = 0;
+  for (const ShownText& text : shown::ALL) {
+    const std::string shown = Translated(text);
+    outcome.allValidUtf8 = outcome.allValidUtf8 && g_utf8_validate(shown.c_str(), -1, nullptr);
+    catalogs += shown == german.Translation(text) ? 1 : 0;
+    english += shown == text.source ? 1 : 0;
+  }
+  ::unsetenv("LC_ALL");
+  std::setlocale(LC_ALL, "C");
+  const int all = static_cast<int>(std::size(shown::ALL));
+  outcome.texts = catalogs == all ? "de" : english == all ? "en" : "mixed";
+  return outcome;
+}
+
+// A catalog cut short anywhere, or with a string that is not UTF-8, is passed over whole with
+// one line on standard error, and English shows.
+TEST(Translations, TruncatedOrNonUtf8CatalogIsPassedOverForEnglish) {
+  const std::string bytes = GermanCatalogBytes();
+  const test::Catalog german = test::Catalog::OfLanguage("de");
+  ASSERT_EQ(ReadAsGerman(bytes, german).texts, "de");
+  ASSERT_EQ(ReadAsGerman(bytes, german).errorOutput, "");
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    SCOPED_TRACE("cut to " + std::to_string(length) + " of " + std::to_string(bytes.size()));
+    const CatalogOutcome outcome = ReadAsGerman(bytes.substr(0, length), german);
+    ASSERT_EQ(outcome.texts, "en");
+    ASSERT_TRUE(outcome.errorOutput.starts_with("quorvel: passing over the catalog "))
+        << outcome.errorOutput;
+    ASSERT_EQ(std::count(outcome.errorOutput.begin(), outcome.errorOutput.end(), '\n'), 1);
+  }
+  const std::string translation = german.Translation(shown::MENU_FULLSCREEN);
+  const std::size_t at = bytes.rfind(translation);
+  ASSERT_NE(at, std::string::npos);
+  for (const char bad : {'\xff', '\xc3', '\x80'}) {
+    std::string broken = bytes;
+    broken[at] = bad;
+    const CatalogOutcome outcome = ReadAsGerman(broken, german);
+    EXPECT_EQ(outcome.texts, "en");
+    EXPECT_NE(outcome.errorOutput.find("is not valid UTF-8"), std::string::npos)
+        << outcome.errorOutput;
+  }
+}
+
+// Every byte of a catalog set to values that break offsets and lengths (0, 0xFF, each bit
+// flipped in the header and tables): the program never crashes and never shows anything but
+// valid UTF-8; a catalog it refuses leaves every text English, with one line said.
+TEST(Translations, CorruptCatalogByteByByteNeverCrashesOrShowsBrokenText) {
+  const std::string bytes = GermanCatalogBytes();
+  const test::Catalog german = test::Catalog::OfLanguage("de");
+  int refused = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    std::vector<char> values{'\0', '\xff', static_cast<char>(bytes[at] ^ 0x80)};
+    if (at < 64) {
+      for (int bit = 0; bit < 7; ++bit) {
+        values.push_back(static_cast<char>(bytes[at] ^ (1 << bit)));
+      }
+    }
+    for (const char value : values) {
+      if (value == bytes[at]) {
+        continue;
+      }
+      SCOPED_TRACE("byte " + std::to_string(at) + " set to " +
+                   std::to_string(static_cast<unsigned char>(value)));
+      std::string corrupt = bytes;
+      corrupt[at] = value;
+      const CatalogOutcome outcome = ReadAsGerman(corrupt, german);
+      ASSERT_TRUE(outcome.allValidUtf8);
+      if (!outcome.errorOutput.empty()) {
+        ++refused;
+        ASSERT_EQ(outcome.texts, "en");
+        ASSERT_EQ(std::count(outcome.errorOutput.begin(), outcome.errorOutput.end(), '\n'), 1)
+            << outcome.errorOutput;
+      }
+    }
+  }
+  RecordProperty("refused", refused);
+  EXPECT_GT(refused, 0);
 }
 
 // Chinese shows exactly what the program showed when Chinese was all it spoke: the built-in

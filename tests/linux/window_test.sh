@@ -251,6 +251,40 @@ case "$scenario" in
     done
     close_with_escape_twice "$win" "$pid"
     ;;
+  full-screen-follows-the-monitor)
+    # No window manager, and a monitor that changes size under the full-screen window (xrandr):
+    # the window follows it, larger and smaller, as a window manager's full screen does. Xvfb's
+    # screen cannot be resized, so a nested X server (Xephyr, in this test's Xvfb) stands in.
+    Xephyr -displayfd 5 -resizeable -screen 1024x768 -nolisten tcp -noreset \
+      5>"$work/xephyr.display" >"$work/xephyr.log" 2>&1 &
+    pids+=($!)
+    deadline=$(($(now_ms) + TIMEOUT * 1000))
+    until [ -s "$work/xephyr.display" ]; do
+      [ "$(now_ms)" -lt "$deadline" ] || fail "Xephyr did not start"
+      sleep 0.05
+    done
+    export DISPLAY=":$(head -n 1 "$work/xephyr.display")"
+    quorvel_args=(--fullscreen)
+    main_window
+    wait_window_size "$win" 1024x768
+    for size in 1280x1024 800x600 1600x1200; do
+      xrandr -s "$size" 2>/dev/null
+      [ "$(screen_size)" = "$size" ] || fail "xrandr left the screen at $(screen_size), not $size"
+      wait_window_size "$win" "$size"
+      eval "$(geometry "$win")"
+      [ "$X,$Y" = 0,0 ] || fail "the full-screen window is at $X,$Y on the $size monitor"
+      note "monitor $size: window $(window_size "$win")"
+    done
+    expect_full_screen_animation
+    press "$win" F11
+    wait_out_of_full_screen "$win"
+    windowed="$(window_size "$win")"
+    xrandr -s 1280x1024 2>/dev/null
+    sleep 0.5
+    [ "$(window_size "$win")" = "$windowed" ] ||
+      fail "out of full screen, the $windowed window became $(window_size "$win")"
+    close_with_escape "$win" "$pid"
+    ;;
   display-stopped)
     # The X server stops answering: SIGTERM still ends the program at once, by the signal.
     main_window
@@ -445,6 +479,49 @@ case "$scenario" in
       note "$quorvel_locale: '$about_item' chosen with '$key' opens '$title'; paused: '$paused'"
       close_with_escape "$win" "$pid"
     done
+    ;;
+
+  corrupt-catalog)
+    # A damaged German catalog beside a copy of the program: header offsets outside the file, the
+    # file cut in half, a translation that is not UTF-8. Each is passed over with one line on
+    # standard error, and the program runs in English (the About item's English mnemonic opens
+    # the English About box).
+    good="$catalogs/de/LC_MESSAGES/quorvel.mo"
+    german_title="$(quorvel_locale=de_DE.UTF-8 say about.title "About Quorvel")"
+    mkdir -p "$work/copy/bin" "$work/copy/share/locale/de/LC_MESSAGES"
+    cp "$quorvel" "$work/copy/bin/quorvel"
+    real_quorvel="$quorvel"
+    quorvel="$work/copy/bin/quorvel"
+    quorvel_locale=de_DE.UTF-8
+    for damage in offsets half utf8; do
+      python3 - "$good" "$work/copy/share/locale/de/LC_MESSAGES/quorvel.mo" "$damage" \
+        "$german_title" <<'PY'
+import struct, sys
+good, out, damage, title = sys.argv[1:]
+data = bytearray(open(good, 'rb').read())
+if damage == 'offsets':
+    data[12:16] = struct.pack('<I', 0x7FFFFFF0)
+elif damage == 'half':
+    data = data[:len(data) // 2]
+else:
+    at = data.rindex(title.encode())
+    data[at] = 0xFF
+open(out, 'wb').write(data)
+PY
+      main_window
+      open_header_menu "$win" "$pid"
+      xdotool key a
+      about="$(wait_window "$pid" "About Quorvel")"
+      press "$about" Escape
+      wait_no_window "$pid" "About Quorvel"
+      close_with_escape "$win" "$pid"
+      said="$(grep -c "^quorvel: passing over the catalog .*/de/LC_MESSAGES/quorvel.mo: " \
+        "${logs[$pid]}" || true)"
+      [ "$said" = 1 ] || fail "$damage: expected one line about the catalog: $(cat "${logs[$pid]}")"
+      ! grep -q CRITICAL "${logs[$pid]}" || fail "$damage: $(cat "${logs[$pid]}")"
+      note "$damage: $(grep "passing over" "${logs[$pid]}")"
+    done
+    quorvel="$real_quorvel"
     ;;
 
   two-instances)

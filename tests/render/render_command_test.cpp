@@ -31,6 +31,47 @@ TEST(RenderCommand, StopRequestedBeforeAFrameEndsTheRunWithNoFileLeft) {
   EXPECT_EQ(render_test::FileNames(folder), std::set<std::string>{});
 }
 
+// A stop that comes after the last frame, while the encoders finish, still leaves every old file
+// as it was: the point of no return is the first file put in place.
+int g_stopPolls = 0;
+bool StopAfterTheFrames() {
+  return ++g_stopPolls > 3;
+}
+bool g_commitStarted = false;
+void NoteCommit() {
+  g_commitStarted = true;
+}
+
+TEST(RenderCommand, StopRequestedAfterTheLastFrameKeepsEveryOldFile) {
+  const auto folder = render_test::FreshTestDir();
+  const std::vector<std::string> names{"out.png", "spots.jsonl", "v.mkv", "a.webp"};
+  for (const std::string& name : names) {
+    render_test::WriteBytes(folder / name, "OLD\n");
+  }
+  const std::string output = (folder / "out.png").string();
+  const std::string log = (folder / "spots.jsonl").string();
+  const std::string video = (folder / "v.mkv").string();
+  const std::string animation = (folder / "a.webp").string();
+  const std::vector<std::string_view> arguments{"--size",   "16x16", "--frames",    "3",
+                                                "--output", output,  "--spots-log", log,
+                                                "--video",  video,   "--animation", animation};
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandEnvironment environment;
+  g_stopPolls = 0;
+  g_commitStarted = false;
+  environment.stopRequested = StopAfterTheFrames;
+  environment.commitStarted = NoteCommit;
+  EXPECT_EQ(RunRenderCommand(arguments, out, err, environment), EXIT_STATUS_FAILURE);
+  EXPECT_EQ(err.str(), "quorvel-render: interrupted before the files were put in place\n");
+  EXPECT_EQ(g_stopPolls, 4) << "polled before each frame and once before the commit";
+  EXPECT_FALSE(g_commitStarted);
+  EXPECT_EQ(render_test::FileNames(folder), std::set<std::string>(names.begin(), names.end()));
+  for (const std::string& name : names) {
+    EXPECT_EQ(render_test::ReadBytes(folder / name), "OLD\n") << name;
+  }
+}
+
 // Engine allocation functions for fault injection. The counting ones refuse by the order in which
 // blocks are asked for.
 enum class Refusal { FromIndexOn, OnlyIndex };

@@ -156,7 +156,7 @@ TEST(Streams, FullDeviceStopsTheRunWithinAFewFrames) {
   for (const std::vector<std::string>& output :
        std::vector<std::vector<std::string>>{{"--animation", "full.webp"},
                                              {"--animation", "full.webp", "--quality", "70"},
-                                             {"--video", "full.mp4"},
+                                             {"--video", "full.mkv"},
                                              {"--video", "full.webm"},
                                              {"--spots-log", "full.jsonl"}}) {
     SCOPED_TRACE(output[0] + " " + output[1]);

@@ -202,6 +202,23 @@ describe('the page', () => {
     }
   });
 
+  // 8,000 repeated seeds and 300 unknown options (as long a URL as the server takes): each
+  // repeated key is named once, then the first few problems and a count, so the line stays short.
+  test('the message stays short however long the URL', async () => {
+    const query = '?' + Array(8000).fill('seed=1').join('&') + '&' +
+        Array.from({length: 300}, (_, i) => `option${i}=1`).join('&');
+    await withPage(query, async (page) => {
+      await waitForState(page, 'running');
+      const message = await messageOf(page);
+      assert.ok(message.length < 400, `${message.length} characters: ${message.slice(0, 200)}`);
+      assert.equal(message.split('"seed" is given twice').length, 2, message);
+      assert.ok(message.includes('unknown option "option0" is ignored'), message);
+      assert.ok(message.endsWith('and 297 more problems in the URL'), message);
+      const seed = await page.$eval('#seed-link', (a) => /\d+$/.exec(a.textContent)[0]);
+      assert.equal(seed, '1');
+    });
+  });
+
   test('a value is shown as text, never as markup', async () => {
     await withPage('?seed=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E', async (page) => {
       await waitForState(page, 'running');

@@ -109,6 +109,82 @@ TEST(Satellites, WithNoneBesideThemBothProgramsSpeakTheirBuiltInChinese) {
   CheckSaverSettings(e2e::QuorvelPath(L"quorvel.scr"), chinese);
 }
 
+// Both programs beside nothing but an incomplete language-neutral satellite (the last candidate
+// in every language): each passes it over and speaks its built-in Chinese, as with none. Beside
+// the whole one they speak its German.
+TEST(Satellites, AnIncompleteOneIsPassedOverByBothPrograms) {
+  const AboutTexts chinese{product::wide_text::ABOUT_TITLE, product::wide_text::ABOUT_VERSION,
+                           product::wide_text::ABOUT_NOTICE, product::wide_text::ABOUT_OK};
+  const LanguageTexts* german = windows_test::FindLanguage(L"de");
+  ASSERT_NE(german, nullptr);
+  const AboutTexts germanTexts{german->aboutTitle, german->aboutVersion, german->aboutNotice,
+                               german->aboutOk};
+  struct Case {
+    const char* what;
+    std::wstring file;
+    const AboutTexts* texts;
+  };
+  const Case cases[] = {
+      {"whole", windows_test::PartialSatellite(L"WHOLE"), &germanTexts},
+      {"no main template", windows_test::PartialSatellite(L"WITHOUT_MAIN_TEMPLATE"), &chinese},
+      {"no About template", windows_test::PartialSatellite(L"WITHOUT_ABOUT_TEMPLATE"), &chinese},
+      {"no resources", windows_test::PartialSatellite(L"WITHOUT_ANY_RESOURCE"), &chinese},
+      {"another program", windows_test::AnotherProgram(), &chinese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    windows_test::ScratchFolder folder(L"incomplete satellite");
+    ASSERT_TRUE(folder.Copy(e2e::QuorvelPath(L"quorvel.exe"), L"quorvel.exe"));
+    ASSERT_TRUE(folder.Copy(e2e::QuorvelPath(L"quorvel.scr"), L"quorvel.scr"));
+    ASSERT_TRUE(folder.Copy(c.file, L"quorvelLOC.dll"));
+    {
+      SCOPED_TRACE("quorvel.exe");
+      CheckQuorvel(folder.PathOf(L"quorvel.exe"), *c.texts);
+    }
+    {
+      SCOPED_TRACE("quorvel.scr /c");
+      CheckSaverSettings(folder.PathOf(L"quorvel.scr"), *c.texts);
+    }
+  }
+}
+
+// A satellite that holds everything but a template no window can be made from: the start fails
+// after all, and says so in a message box captioned with the product's name (in the satellite's
+// language), then ends with a status that is not 0; quorvel.exe with its main window,
+// quorvel.scr /c with its settings (the About box).
+TEST(Satellites, AStartThatFailsAfterAllSaysSoAndEndsWithAFailure) {
+  const LanguageTexts* german = windows_test::FindLanguage(L"de");
+  ASSERT_NE(german, nullptr);
+  struct Case {
+    const wchar_t* program;
+    const wchar_t* arguments;
+    const wchar_t* satellite;
+  };
+  const Case cases[] = {
+      {L"quorvel.exe", L"", L"BROKEN_MAIN_TEMPLATE"},
+      {L"quorvel.scr", L"/c", L"BROKEN_ABOUT_TEMPLATE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.program));
+    windows_test::ScratchFolder folder(L"broken satellite");
+    ASSERT_TRUE(folder.Copy(e2e::QuorvelPath(c.program), c.program));
+    ASSERT_TRUE(folder.Copy(windows_test::PartialSatellite(c.satellite), L"quorvelLOC.dll"));
+    QuorvelProcess program(folder.PathOf(c.program), c.arguments);
+    ASSERT_TRUE(program.Started());
+    const HWND box = program.WaitForWindow(windows_test::Widen(product::NAME), nullptr, 10000);
+    ASSERT_NE(box, nullptr) << "no message box captioned Quorvel";
+    EXPECT_EQ(e2e::ClassName(box), L"#32770");
+    bool saysIt = false;
+    for (const HWND child : windows_test::Children(box)) {
+      saysIt = saysIt || Text(child) == german->resourceUnavailable;
+    }
+    EXPECT_TRUE(saysIt) << "the box does not say " << Narrow(german->resourceUnavailable);
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.WaitForExit(5000));
+    EXPECT_EQ(program.ExitCode(), 1u);
+  }
+}
+
 // Run by CTest once per language, with the user's language set through the environment
 // (LC_ALL and the like, which Wine follows and the programs started here inherit) and
 // QUORVEL_EXPECTED_LANGUAGE naming the catalog whose texts must show;

@@ -29,6 +29,7 @@
 #include "win32/strings.h"
 #include "windows/glow_dialog.h"
 #include "windows/resource_ids.h"
+#include "windows/satellite_contents.h"
 
 namespace {
 
@@ -239,6 +240,66 @@ TEST_F(SatelliteTest, SearchFindsTheFirstPresentInOrderOrLeavesTheExecutablesRes
     }
     TheApp().UseSatellite({});  // frees it, so that the folder can go
     EXPECT_EQ(win32::ResourceModule(), ::GetModuleHandleW(nullptr));
+  }
+}
+
+// A satellite is used only when it is whole: one that lacks a template, a string, the icon group
+// or its version record, holds its resources in another language than that record, holds no
+// resources at all or is another program under the name, is passed over like a missing one, for
+// the next candidate or, with none, the executable's own resources. Its check is the same in
+// both programs.
+TEST_F(SatelliteTest, IncompleteSatelliteIsPassedOverLikeAMissingOne) {
+  struct Case {
+    const wchar_t* what;
+    std::wstring file;
+    bool whole;
+  };
+  const Case cases[] = {
+      {L"whole", windows_test::PartialSatellite(L"WHOLE"), true},
+      {L"no main template", windows_test::PartialSatellite(L"WITHOUT_MAIN_TEMPLATE"), false},
+      {L"no About template", windows_test::PartialSatellite(L"WITHOUT_ABOUT_TEMPLATE"), false},
+      {L"no icon group", windows_test::PartialSatellite(L"WITHOUT_ICON_GROUP"), false},
+      {L"no About item", windows_test::PartialSatellite(L"WITHOUT_ABOUT_ITEM"), false},
+      {L"no saver name", windows_test::PartialSatellite(L"WITHOUT_SAVER_NAME"), false},
+      {L"no framework text", windows_test::PartialSatellite(L"WITHOUT_FRAMEWORK_TEXT"), false},
+      {L"no version record", windows_test::PartialSatellite(L"WITHOUT_VERSION_RECORD"), false},
+      {L"no resources", windows_test::PartialSatellite(L"WITHOUT_ANY_RESOURCE"), false},
+      {L"version in another language",
+       windows_test::PartialSatellite(L"VERSION_IN_ANOTHER_LANGUAGE"), false},
+      {L"another program", windows_test::AnotherProgram(), false},
+  };
+  const LanguageTexts* german = FindLanguage(L"de");
+  const LanguageTexts* english = FindLanguage(L"en");
+  ASSERT_NE(german, nullptr);
+  ASSERT_NE(english, nullptr);
+  EXPECT_EQ(TheApp().SatelliteContents().size(), std::size(windows::SATELLITE_CONTENTS));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.what));
+    const win32::Library module = LoadAsData(c.file);
+    ASSERT_TRUE(module) << "the test's library did not load";
+    EXPECT_EQ(win32::IsWholeSatellite(module.Get(), windows::SATELLITE_CONTENTS), c.whole);
+    for (const bool withNext : {true, false}) {
+      ScratchFolder folder(L"partial satellite");
+      ASSERT_TRUE(folder.Made());
+      ASSERT_TRUE(folder.Copy(c.file, L"quorvelDEU.dll"));
+      if (withNext) {
+        ASSERT_TRUE(folder.Copy(BuiltSatellite(L"quorvelENU.dll"), L"quorvelENU.dll"));
+      }
+      TheApp().UseSatellite(win32::LoadSatellite(folder.PathOf(L"quorvel.exe"), 0x0407, 0x0409,
+                                                 TheApp().SatelliteContents()));
+      if (c.whole) {
+        EXPECT_EQ(TheApp().SatellitePath(), folder.PathOf(L"quorvelDEU.dll"));
+        EXPECT_EQ(win32::LoadResourceString(IDS_ABOUT_ITEM), german->menuAbout);
+      } else if (withNext) {
+        EXPECT_EQ(TheApp().SatellitePath(), folder.PathOf(L"quorvelENU.dll"));
+        EXPECT_EQ(win32::LoadResourceString(IDS_ABOUT_ITEM), english->menuAbout);
+      } else {
+        EXPECT_EQ(TheApp().SatellitePath(), L"");
+        EXPECT_EQ(win32::ResourceModule(), ::GetModuleHandleW(nullptr));
+        EXPECT_EQ(win32::LoadResourceString(IDS_ABOUT_ITEM), product::wide_text::MENU_ABOUT);
+      }
+      TheApp().UseSatellite({});
+    }
   }
 }
 

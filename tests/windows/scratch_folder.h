@@ -47,6 +47,19 @@ inline std::wstring SatelliteDir() {
   return WindowsPath(QUORVEL_TEST_SATELLITE_DIR);
 }
 
+// The folder of the test satellites with a part missing: partial_<VARIANT>.dll
+// (tests/windows/satellites).
+inline std::wstring PartialSatellite(const std::wstring& variant) {
+  return WindowsPath(QUORVEL_TEST_PARTIAL_SATELLITE_DIR) + L"\\partial_" + variant + L".dll";
+}
+
+// Another program, not a satellite, that every system has.
+inline std::wstring AnotherProgram() {
+  wchar_t folder[MAX_PATH] = {};
+  ::GetSystemDirectoryW(folder, MAX_PATH);
+  return std::wstring(folder) + L"\\notepad.exe";
+}
+
 // The value of the environment variable `name`, empty when it is not set.
 std::wstring FromEnvironment(const wchar_t* name);
 

@@ -4,6 +4,7 @@
 
 #include "win32/commands.h"
 #include "windows/about_dialog.h"
+#include "windows/satellite_contents.h"
 #include "windows/saver/saver_command_line.h"
 
 namespace windows {
@@ -65,7 +66,10 @@ BOOL CSaverApp::InitInstance() {
       // Quorvel has nothing to set: the settings are the About box.
       CAboutDialog about;
       about.SetOwnerWindow(given);
-      about.DoModal();
+      if (about.DoModal() == -1) {
+        ReportFailedStart();
+        m_exitCode = NO_RESOURCES_EXIT_CODE;
+      }
       return FALSE;
     }
     case SaverMode::FullScreen:
@@ -81,6 +85,10 @@ BOOL CSaverApp::InitInstance() {
     }
   }
   return FALSE;
+}
+
+std::span<const win32::SatelliteResource> CSaverApp::SatelliteContents() const {
+  return SATELLITE_CONTENTS;
 }
 
 BOOL CSaverApp::RunFullScreen() {

@@ -25,6 +25,7 @@ class CSaverApp : public win32::App {
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  std::span<const win32::SatelliteResource> SatelliteContents() const override;
 
   static const win32::MessageMap& ThisMessageMap();
   const win32::MessageMap& GetMessageMap() const override { return ThisMessageMap(); }

@@ -175,6 +175,25 @@ case "$scenario" in
     kill "$xev_pid"
     expect_end_with_0 "$pid" "window destroyed"
     ;;
+  huge-window)
+    # Another client makes its window 16384 x 16384: the canvas stays at most the screen's size
+    # (1280 x 1024 here), so memory stays bounded, and the picture goes on where the screen shows
+    # the window.
+    start_other_window 320x200
+    start_saver --window-id "$xev_window" --delay 10000 --seed 3
+    wait_not_black "$xev_window"
+    xdotool windowmove "$xev_window" 0 0 windowsize "$xev_window" 16384 16384
+    size="$(xwininfo -id "$xev_window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
+    [ "$size" = 16384x16384 ] || fail "the window is $size after the resize"
+    # Far from where the old picture lay, only new discs drawn on the bounded canvas light it.
+    wait_not_black root 200x200+1060+800
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "the hack ended"
+    peak_kib="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
+    echo "largest resident size: $peak_kib KiB"
+    [ "$peak_kib" -lt 200000 ] || fail "the hack took $peak_kib KiB for a 16384x16384 window"
+    expect_quick_end_on_sigterm "$pid"
+    ;;
   own-window)
     start_saver --delay 20000
     deadline=$(($(now_ms) + TIMEOUT * 1000))
