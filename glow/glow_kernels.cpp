@@ -12,33 +12,40 @@ namespace glow {
 
 namespace {
 
-constexpr GlowKernelInfo SCALAR{"scalar", GlowRowScalar, nullptr, nullptr};
+constexpr GlowKernelInfo SCALAR{"scalar", GlowRowScalar, nullptr, nullptr, nullptr, 128 * 1024};
 
 #ifdef QUORVEL_GLOW_X86
-constexpr GlowKernelInfo SSE2_FLOAT{"sse2-float", GlowRowFloatSse2, WidenRowFloatSse2, nullptr};
-constexpr GlowKernelInfo SSE2{"sse2", GlowRowPairsSse2, WidenRowPairsSse2, &SSE2_FLOAT};
-constexpr GlowKernelInfo AVX2_FLOAT{"avx2-float", GlowRowFloatAvx2, WidenRowFloatAvx2, nullptr};
-constexpr GlowKernelInfo AVX2{"avx2", GlowRowPairsAvx2, WidenRowPairsAvx2, &AVX2_FLOAT};
+constexpr GlowKernelInfo SSE2_FLOAT{"sse2-float", GlowRowFloatSse2, WidenRowFloatSse2,
+                                    nullptr,      nullptr,          512 * 384};
+constexpr GlowKernelInfo SSE2{"sse2",      GlowRowPairsSse2, WidenRowPairsSse2,
+                              &SSE2_FLOAT, nullptr,          768 * 576};
+constexpr GlowKernelInfo AVX2_FLOAT{"avx2-float", GlowRowFloatAvx2, WidenRowFloatAvx2,
+                                    nullptr,      nullptr,          768 * 576};
+constexpr GlowKernelInfo AVX2{"avx2",      GlowRowPairsAvx2, WidenRowPairsAvx2,
+                              &AVX2_FLOAT, nullptr,          768 * 576};
 // With AVX-VNNI the same name multiplies and adds the pairs in one instruction.
-constexpr GlowKernelInfo AVX2_VNNI{"avx2", GlowRowPairsAvx2Vnni, WidenRowPairsAvx2, &AVX2_FLOAT};
-constexpr GlowKernelInfo AVX512_FLOAT{"avx512-float", GlowRowFloatAvx512, WidenRowFloatAvx512,
-                                      nullptr};
-constexpr GlowKernelInfo AVX512{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512, &AVX512_FLOAT};
-constexpr GlowKernelInfo AVX512_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni, WidenRowPairsAvx512Vnni,
-                                     &AVX512_FLOAT};
+constexpr GlowKernelInfo AVX2_VNNI{
+    "avx2", GlowRowPairsAvx2Vnni, WidenRowPairsAvx2, &AVX2_FLOAT, nullptr, 1024 * 768};
+constexpr GlowKernelInfo AVX512_FLOAT{
+    "avx512-float", GlowRowFloatAvx512, WidenRowFloatAvx512, nullptr, nullptr, 1024 * 768};
+constexpr GlowKernelInfo AVX512{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512, &AVX512_FLOAT,
+                                nullptr,  1280 * 720};
+constexpr GlowKernelInfo AVX512_VNNI{
+    "avx512-vnni", GlowRowPairsAvx512Vnni, WidenRowPairsAvx512Vnni, &AVX512_FLOAT, nullptr,
+    1600 * 900};
 // With VBMI the same names run the permute sweeps; `row` and `widen` stay valid beside them.
-constexpr GlowKernelInfo AVX512_VBMI{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512,
-                                     &AVX512_FLOAT, GlowSweepPermuteAvx512};
-constexpr GlowKernelInfo AVX512_VBMI_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni,
-                                          WidenRowPairsAvx512Vnni, &AVX512_FLOAT,
-                                          GlowSweepPermuteAvx512Vnni};
+constexpr GlowKernelInfo AVX512_VBMI{"avx512",      GlowRowPairsAvx512,     WidenRowPairsAvx512,
+                                     &AVX512_FLOAT, GlowSweepPermuteAvx512, 1280 * 720};
+constexpr GlowKernelInfo AVX512_VBMI_VNNI{
+    "avx512-vnni", GlowRowPairsAvx512Vnni,     WidenRowPairsAvx512Vnni,
+    &AVX512_FLOAT, GlowSweepPermuteAvx512Vnni, 1600 * 900};
 #endif
 
 #ifdef QUORVEL_GLOW_WASM128
-constexpr GlowKernelInfo WASM128_FLOAT{"wasm128-float", GlowRowFloatWasm128, WidenRowFloatWasm128,
-                                       nullptr};
-constexpr GlowKernelInfo WASM128{"wasm128", GlowRowPairsWasm128, WidenRowPairsWasm128,
-                                 &WASM128_FLOAT};
+constexpr GlowKernelInfo WASM128_FLOAT{
+    "wasm128-float", GlowRowFloatWasm128, WidenRowFloatWasm128, nullptr, nullptr, 512 * 384};
+constexpr GlowKernelInfo WASM128{
+    "wasm128", GlowRowPairsWasm128, WidenRowPairsWasm128, &WASM128_FLOAT, nullptr, 768 * 576};
 #endif
 
 #ifdef QUORVEL_GLOW_X86

@@ -23,6 +23,10 @@ struct GlowKernelInfo {
   // Set for kernels that write two rows a sweep from the plain rows; the pass then calls it
   // instead of `row`.
   GlowSweepFn sweep = nullptr;
+  // The smallest canvas, in pixels, on which two bands of rows on two cores beat one: below it
+  // the pass costs less than waking a thread. Measured per kernel with bench/band-bench; the
+  // faster the kernel, the later threads pay.
+  long long twoBandPixels = 1LL << 62;
 };
 
 // The kernels this processor can run, scalar first, fastest last.

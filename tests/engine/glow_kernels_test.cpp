@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <deque>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
 #include "glow/glow_row.h"
 #include "glow/glow_weights.h"
+#include "glow/usable_cores.h"
 #include "test_pictures.h"
 
 namespace glow {
@@ -298,10 +298,37 @@ TEST(GlowBands, SuccessivePassesOnOneScratchStayExactAsTheCanvasChanges) {
   }
 }
 
-TEST(GlowBands, LargeCanvasesAreSplitOverTheCoresAndSmallOnesAreNot) {
-  EXPECT_EQ(AutomaticGlowBands({768, 348}), 1);
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  EXPECT_EQ(AutomaticGlowBands({1920, 1080}) > 1, cores > 1);
+TEST(GlowBands, OneBandBelowTheBreakEvenCanvasThenOnePerHalfOfItUpToTheCores) {
+  GlowKernelInfo kernel = ScalarGlowKernel();
+  kernel.twoBandPixels = 1000 * 1000;
+  struct Case {
+    Size size;
+    int cores;
+    int bands;
+  };
+  const Case cases[] = {
+      {{999, 1000}, 8, 1},    {{1000, 1000}, 8, 2},     {{1000, 1000}, 1, 1},
+      {{1000, 1499}, 8, 2},   {{1000, 1500}, 8, 3},     {{4000, 4000}, 8, 8},
+      {{4000, 4000}, 64, 16}, {{100000, 100000}, 3, 3}, {{1, 1}, 8, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GlowBandsFor(c.size, kernel, c.cores), c.bands)
+        << c.size.width << "x" << c.size.height << " on " << c.cores << " cores";
+  }
+}
+
+TEST(GlowBands, TheFastestKernelKeepsTheDefaultWindowOnOneThreadAndSplitsLaterThanScalar) {
+  const GlowKernelInfo& fastest = SupportedGlowKernels().back();
+  EXPECT_EQ(GlowBandsFor({768, 348}, fastest, 64), 1) << fastest.name;
+  EXPECT_GE(fastest.twoBandPixels, ScalarGlowKernel().twoBandPixels);
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    EXPECT_GT(GlowBandsFor({3840, 2160}, kernel, 64), 1) << kernel.name;
+  }
+}
+
+TEST(GlowBands, AutomaticBandsGiveTheOneThreadResult) {
+  EXPECT_EQ(AutomaticGlowBands({1920, 1080}),
+            GlowBandsFor({1920, 1080}, ActiveGlowKernel(), UsableCores()));
   Surface picture = MakeSurface({1920, 1080});
   FillRandom(picture.View(), 4);
   Surface expected = CopyOf(picture.View());
