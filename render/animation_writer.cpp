@@ -130,7 +130,9 @@ AnimationWriter::AnimationWriter(std::FILE* stream, const std::filesystem::path&
   } else if (!WebPConfigLosslessPreset(&state.config, LOSSLESS_LEVEL)) {
     state.Fail("libwebp refused its lossless settings");
   }
-  state.config.thread_level = 1;
+  // Frames are encoded side by side (OrderedEncoders); a helper thread inside each encoding
+  // would only add threads, and the bytes are the same either way.
+  state.config.thread_level = 0;
   if (!WebPValidateConfig(&state.config)) {
     state.Fail("libwebp refused its settings");
   }

@@ -11,12 +11,14 @@ extern "C" {
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/quoted_text.h"
 #include "cli/text_parsing.h"
 #include "render/av_owners.h"
+#include "render/colour_converter.h"
 #include "render/render_error.h"
 
 namespace render {
@@ -25,7 +27,6 @@ namespace {
 
 // 0x00RRGGBB words lie in memory as B, G, R and an unused byte on a little-endian machine.
 static_assert(std::endian::native == std::endian::little, "pixels are read as BGR0 bytes");
-constexpr AVPixelFormat PICTURE_FORMAT = AV_PIX_FMT_BGR0;
 constexpr AVPixelFormat CODED_FORMAT = AV_PIX_FMT_YUV420P;
 constexpr int IO_BUFFER_BYTES = 1 << 16;
 
@@ -120,7 +121,7 @@ struct VideoWriter::State {
   CodecContextOwner codec;
   FrameOwner frame;
   PacketOwner packet;
-  ScalerOwner scaler;
+  std::optional<ColourConverter> converter;
   AVStream* stream = nullptr;
   // The picture with its last column and row repeated, where the coded size is larger.
   std::vector<glow::Pixel> padded;
@@ -264,16 +265,11 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
     throw std::bad_alloc();
   }
 
-  state.scaler.reset(sws_getContext(state.codedSize.width, state.codedSize.height, PICTURE_FORMAT,
-                                    state.codedSize.width, state.codedSize.height, CODED_FORMAT,
-                                    SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
-                                    nullptr, nullptr));
-  if (!state.scaler) {
-    state.Fail("libswscale cannot convert a " + cli::SizeText(state.codedSize) + " picture");
+  try {
+    state.converter.emplace(state.codedSize, CODED_FORMAT);
+  } catch (const RenderError& error) {
+    state.Fail(error.what());
   }
-  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-  // RGB in full range, YUV in limited range; brightness, contrast and saturation unchanged.
-  sws_setColorspaceDetails(state.scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
 
   if (state.codedSize != state.pictureSize) {
     state.padded.resize(static_cast<std::size_t>(state.codedSize.width) *
@@ -308,10 +304,7 @@ void VideoWriter::AddFrame(glow::ConstSurfaceView picture) {
   if (av_frame_make_writable(state.frame.get()) < 0) {
     throw std::bad_alloc();
   }
-  const std::uint8_t* const planes[] = {source};
-  const int strides[] = {sourceStride};
-  sws_scale(state.scaler.get(), planes, strides, 0, state.codedSize.height, state.frame->data,
-            state.frame->linesize);
+  state.converter->Convert(source, sourceStride, *state.frame);
   state.frame->pts = state.nextPts++;
   const int sent = avcodec_send_frame(state.codec.get(), state.frame.get());
   if (sent < 0) {

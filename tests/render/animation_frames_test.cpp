@@ -23,6 +23,7 @@ using render_test::FreshTestDir;
 using render_test::ProcessResult;
 using render_test::RunProcess;
 using render_test::RunRenderer;
+using render_test::RunRendererOnCpus;
 
 // One row of `webpmux -info`.
 struct MuxFrame {
@@ -280,11 +281,14 @@ TEST(AnimationFrames, MemoryDoesNotGrowWithTheAnimationsLength) {
     long residentKib;
     std::uintmax_t bytes;
   };
+  // On two cores, so that frames are encoded beside the loop, while the peaks of many encoders
+  // working at once, which come and go with the scheduler, stay out of the comparison.
   const auto run = [&](int frames) {
     const ProcessResult result =
-        RunRenderer({"--size", "200x100", "--seed", "3", "--frames", std::to_string(frames),
-                     "--output", "m.png", "--animation", "m.webp"},
-                    work);
+        RunRendererOnCpus(2,
+                          {"--size", "200x100", "--seed", "3", "--frames", std::to_string(frames),
+                           "--output", "m.png", "--animation", "m.webp"},
+                          work);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return Run{result.maxResidentKib, fs::file_size(work / "m.webp")};
   };

@@ -1,7 +1,6 @@
 // Frames encoded beside the frame loop: written in order, within the queue, failures in their
 // turn, and files byte for byte those a one-core run writes.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 
 #include "glow/surface.h"
 #include "render/animation_writer.h"
+#include "render/colour_converter.h"
 #include "render/ordered_encoders.h"
 #include "render/png_io.h"
 #include "render/render_error.h"
@@ -125,24 +125,7 @@ TEST(EncodePng, GivesTheBytesWritePngWrites) {
   }
 }
 
-// One processor of those this process may run on, for a one-core run of the renderer.
-int OneAllowedCpu() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) {
-    return -1;
-  }
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &set)) {
-      return cpu;
-    }
-  }
-  return -1;
-}
-
 TEST(ParallelEncoding, FilesAreByteIdenticalToAOneCoreRun) {
-  const int cpu = OneAllowedCpu();
-  ASSERT_GE(cpu, 0);
   const std::filesystem::path folder = FreshTestDir();
   // Videos are left out: the encoders' own threads follow the cores, and x264 writes its thread
   // count into the file.
@@ -157,7 +140,7 @@ TEST(ParallelEncoding, FilesAreByteIdenticalToAOneCoreRun) {
       std::filesystem::create_directories(dir);
       std::vector<std::string> argv;
       if (oneCore) {
-        argv = {QUORVEL_TASKSET_EXE, "-c", std::to_string(cpu)};
+        argv = render_test::PinnedToCpus(1);
       }
       argv.push_back(render_test::RendererPath().string());
       for (const char* option : {"--size", "160x90", "--seed", "11", "--frames", "24"}) {
@@ -175,6 +158,43 @@ TEST(ParallelEncoding, FilesAreByteIdenticalToAOneCoreRun) {
     for (const std::string& name : files) {
       EXPECT_EQ(ReadBytes(one / name), ReadBytes(all / name)) << name;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColourConverter, SlicesGiveTheBytesOfOneThread) {
+  for (const glow::Size size : {glow::Size{2, 2}, glow::Size{160, 90}, glow::Size{1280, 720}}) {
+    std::vector<glow::Pixel> picture(static_cast<std::size_t>(size.width) * size.height);
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+      picture[i] = static_cast<glow::Pixel>((i * 2654435761u) & 0xFFFFFF);
+    }
+    std::vector<std::vector<std::uint8_t>> planes;
+    for (const int threads : {1, 3, 8}) {
+      render::ColourConverter converter(size, AV_PIX_FMT_YUV420P, threads);
+      render::FrameOwner frame(av_frame_alloc());
+      frame->format = AV_PIX_FMT_YUV420P;
+      frame->width = size.width;
+      frame->height = size.height;
+      ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+      converter.Convert(reinterpret_cast<const std::uint8_t*>(picture.data()),
+                        size.width * static_cast<int>(sizeof(glow::Pixel)), *frame);
+      std::vector<std::uint8_t> bytes;
+      for (int p = 0; p < 3; ++p) {
+        const int rows = p == 0 ? size.height : size.height / 2;
+        const int columns = p == 0 ? size.width : size.width / 2;
+        for (int y = 0; y < rows; ++y) {
+          const std::uint8_t* row =
+              frame->data[p] + static_cast<std::ptrdiff_t>(y) * frame->linesize[p];
+          bytes.insert(bytes.end(), row, row + columns);
+        }
+      }
+      planes.push_back(std::move(bytes));
+    }
+    EXPECT_EQ(planes[0], planes[1]) << size.width << "x" << size.height;
+    EXPECT_EQ(planes[0], planes[2]) << size.width << "x" << size.height;
   }
 }
 
