@@ -3,6 +3,7 @@
 // asks of the system, answered per system in its own file (usable_cores_*.cpp).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace glow {
@@ -18,5 +19,11 @@ int CountUsableCores();
 // no limit or cannot be read.
 int CoresFromCpuMax(std::string_view cpuMax);
 int CoresFromCfsQuota(std::string_view quota, std::string_view period);
+
+// Linux: the smallest quota of the control groups that `cgroupList` (the text of
+// /proc/self/cgroup) names and their parents, in hierarchies mounted under `mountRoot`
+// (/sys/fs/cgroup; cgroup v2 there or in its unified/ folder, v1 in one folder per controller).
+// 0 where none sets a limit.
+int QuotaCoresFrom(const std::string& cgroupList, const std::string& mountRoot);
 
 }  // namespace glow

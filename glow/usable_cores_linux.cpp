@@ -30,15 +30,17 @@ int AffinityCores() {
   return static_cast<int>(std::thread::hardware_concurrency());
 }
 
+// The tighter of two limits, 0 standing for none.
+int Tighter(int a, int b) {
+  return a == 0 ? b : (b == 0 ? a : std::min(a, b));
+}
+
 // The smallest quota on the way from `group` (below `root`) up to `root`, or 0 for none.
 template <typename QuotaOf>
 int SmallestQuota(const std::string& root, std::string group, QuotaOf quotaOf) {
   int smallest = 0;
   for (;;) {
-    const int cores = quotaOf(root + group);
-    if (cores > 0 && (smallest == 0 || cores < smallest)) {
-      smallest = cores;
-    }
+    smallest = Tighter(smallest, quotaOf(root + group));
     const std::size_t slash = group.find_last_of('/');
     if (group.empty() || slash == std::string::npos) {
       return smallest;
@@ -47,8 +49,10 @@ int SmallestQuota(const std::string& root, std::string group, QuotaOf quotaOf) {
   }
 }
 
-int QuotaCores() {
-  std::istringstream groups(ReadSmallFile("/proc/self/cgroup"));
+}  // namespace
+
+int QuotaCoresFrom(const std::string& cgroupList, const std::string& mountRoot) {
+  std::istringstream groups(cgroupList);
   int smallest = 0;
   for (std::string line; std::getline(groups, line);) {
     // hierarchy-id:controllers:path
@@ -65,33 +69,27 @@ int QuotaCores() {
     int cores = 0;
     if (controllers.empty()) {
       // The unified hierarchy, mounted alone or beside v1's controllers.
-      for (const char* root : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"}) {
-        const int found = SmallestQuota(root, path, [](const std::string& dir) {
-          return CoresFromCpuMax(ReadSmallFile(dir + "/cpu.max"));
-        });
-        if (found > 0 && (cores == 0 || found < cores)) {
-          cores = found;
-        }
+      for (const std::string& root : {mountRoot, mountRoot + "/unified"}) {
+        cores = Tighter(cores, SmallestQuota(root, path, [](const std::string& dir) {
+                          return CoresFromCpuMax(ReadSmallFile(dir + "/cpu.max"));
+                        }));
       }
     } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {
-      const std::string root = "/sys/fs/cgroup/" + controllers;
+      const std::string root = mountRoot + "/" + controllers;
       cores = SmallestQuota(root, path, [](const std::string& dir) {
         return CoresFromCfsQuota(ReadSmallFile(dir + "/cpu.cfs_quota_us"),
                                  ReadSmallFile(dir + "/cpu.cfs_period_us"));
       });
     }
-    if (cores > 0 && (smallest == 0 || cores < smallest)) {
-      smallest = cores;
-    }
+    smallest = Tighter(smallest, cores);
   }
   return smallest;
 }
 
-}  // namespace
-
 int CountUsableCores() {
   int cores = std::max(AffinityCores(), 1);
-  if (const int quota = QuotaCores(); quota > 0) {
+  if (const int quota = QuotaCoresFrom(ReadSmallFile("/proc/self/cgroup"), "/sys/fs/cgroup");
+      quota > 0) {
     cores = std::min(cores, quota);
   }
   return cores;
