@@ -2,8 +2,8 @@
 // canvas's 0x00RRGGBB words are exactly cairo's RGB24 format, so presenting is a row copy into
 // an image surface. The draw is recorded and replayed later, after the canvas has moved on, and
 // GTK keeps the last frame's recording to compare the next with, so each frame is copied into the
-// oldest of a few kept images (PictureImages) rather than into a new one: cairo takes a copy of
-// an image only when it is written while a recording still holds it, which these few images
+// older of two kept images (PictureImages) rather than into a new one: cairo takes a copy of
+// an image only when it is written while a recording still holds it, which the two images
 // avoid. The last image is kept, so that a paused picture can be shown again without a frame.
 #pragma once
 
@@ -26,7 +26,7 @@ class PictureImages {
   cairo_surface_t* Last() const { return m_images[m_last].Get(); }
 
  private:
-  static constexpr int COUNT = 3;  // the one shown, the one GTK compares with, the one written
+  static constexpr int COUNT = 2;  // the one GTK holds from the last frame, the one written
   std::array<CairoSurfaceRef, COUNT> m_images;
   glow::Size m_size{};
   int m_last = 0;

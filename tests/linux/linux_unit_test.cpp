@@ -258,12 +258,10 @@ TEST(PictureImages, FramesTakeTheKeptImagesInTurnAndANewSizeMakesNewOnes) {
     EXPECT_EQ(cairo_image_surface_get_width(handed.back()), 64);
     EXPECT_EQ(cairo_image_surface_get_format(handed.back()), CAIRO_FORMAT_RGB24);
   }
-  // Three images, taken in turn: never the one just shown, nor the one before it.
+  // Two images, taken in turn: never the one the last frame showed.
   EXPECT_NE(handed[0], handed[1]);
-  EXPECT_NE(handed[1], handed[2]);
-  EXPECT_NE(handed[0], handed[2]);
-  for (std::size_t i = 3; i < handed.size(); ++i) {
-    EXPECT_EQ(handed[i], handed[i - 3]) << "frame " << i;
+  for (std::size_t i = 2; i < handed.size(); ++i) {
+    EXPECT_EQ(handed[i], handed[i - 2]) << "frame " << i;
   }
   cairo_surface_t* const resized = images.Next({48, 40}, 2);
   ASSERT_NE(resized, nullptr);
