@@ -26,8 +26,8 @@ struct Floor {
   int configured;
 };
 
-static void OnGlobal(void* data, struct wl_registry* registry, uint32_t name,
-                     const char* interface, uint32_t version) {
+static void OnGlobal(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
+                     uint32_t version) {
   struct Floor* floor = data;
   (void)version;
   if (strcmp(interface, wl_compositor_interface.name) == 0) {
@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
     pixels[i] = state & 0x00FFFFFFu;
   }
   struct wl_shm_pool* pool = wl_shm_create_pool(floor.shm, memory, (int32_t)bytes);
-  struct wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, floor.width, floor.height, stride,
-                                                       WL_SHM_FORMAT_XRGB8888);
+  struct wl_buffer* buffer =
+      wl_shm_pool_create_buffer(pool, 0, floor.width, floor.height, stride, WL_SHM_FORMAT_XRGB8888);
   const double period = 0.1;
   const double end = Now() + seconds;
   long frames = 0;
