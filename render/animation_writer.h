@@ -1,7 +1,8 @@
 // Writes the rendered frames as an animated WebP, a frame at a time: each frame is a whole still
 // picture encoded by libwebp (lossless unless a quality is given) that replaces the one before, so
-// every frame decodes as close to its picture as a still would, and memory holds one frame however
-// long the animation. It loops forever, each frame shown for 1/frame-rate of a second.
+// every frame decodes as close to its picture as a still would, and memory holds only the frames
+// being encoded, however long the animation. It loops forever, each frame shown for 1/frame-rate
+// of a second.
 #pragma once
 
 #include <cstdint>
