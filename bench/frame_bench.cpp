@@ -175,7 +175,8 @@ void RegisterAll(FrameTable& table, XDisplay* display) {
                cairo_surface_t* const surface =
                    cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
                cairo_t* const cr = cairo_create(surface);
-               gtk_shell::CairoTarget target(cr, s, 1);
+               gtk_shell::PictureImages images;
+               gtk_shell::CairoTarget target(cr, s, 1, images);
                RunFrames(state, *cycle, target);
                cairo_destroy(cr);
                cairo_surface_destroy(surface);

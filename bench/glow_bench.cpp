@@ -9,7 +9,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "benchmark_arguments.h"
@@ -17,6 +16,7 @@
 #include "glow/frame_cycle.h"
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
+#include "glow/usable_cores.h"
 #include "nine_blend_port.h"
 #include "opencv_glow.h"
 #include "pixman_glow.h"
@@ -90,7 +90,7 @@ void RegisterOurPass(bench::RatioTable& table, const std::string& caseName,
 void RegisterAll(bench::RatioTable& table) {
   const glow::GlowKernelInfo& scalar = glow::ScalarGlowKernel();
   const glow::GlowKernelInfo& best = glow::SupportedGlowKernels().back();
-  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int cores = glow::UsableCores();
   for (const Size size : SIZES) {
     Register(table, "memcpy", size, bench::TimeCanvasCopy);
     Register(table, "nine blends, straight port", size, [](benchmark::State& state, Size s) {
@@ -150,8 +150,7 @@ std::string ProcessorName() {
   while (std::getline(cpuinfo, line)) {
     if (line.rfind("model name", 0) == 0) {
       const std::size_t colon = line.find(':');
-      return line.substr(colon + 2) + ", " + std::to_string(std::thread::hardware_concurrency()) +
-             " threads";
+      return line.substr(colon + 2) + ", " + std::to_string(glow::UsableCores()) + " cores usable";
     }
   }
   return "unknown";

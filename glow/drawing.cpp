@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "glow/glow_kernels.h"
+
 namespace glow {
 
 namespace {
@@ -88,14 +90,25 @@ Pixel BlendPixel(Pixel source, Pixel destination, int alpha) {
   return result;
 }
 
+void BlendRowScalar(Pixel* to, const Pixel* from, int width, int alpha) {
+  for (int x = 0; x < width; ++x) {
+    to[x] = BlendPixel(from[x], to[x], alpha);
+  }
+}
+
 void BlendConstantAlpha(SurfaceView destination, Point destinationOrigin, ConstSurfaceView source,
                         const Rect& sourceArea, std::uint8_t alpha) {
-  ForEachTransferRow(destination, destinationOrigin, source, sourceArea,
-                     [alpha](Pixel* to, const Pixel* from, int width) {
-                       for (int x = 0; x < width; ++x) {
-                         to[x] = BlendPixel(from[x], to[x], alpha);
-                       }
-                     });
+  BlendConstantAlphaWith(ActiveGlowKernel(), destination, destinationOrigin, source, sourceArea,
+                         alpha);
+}
+
+void BlendConstantAlphaWith(const GlowKernelInfo& kernel, SurfaceView destination,
+                            Point destinationOrigin, ConstSurfaceView source,
+                            const Rect& sourceArea, std::uint8_t alpha) {
+  const BlendRowFn blend = kernel.blend;
+  ForEachTransferRow(
+      destination, destinationOrigin, source, sourceArea,
+      [blend, alpha](Pixel* to, const Pixel* from, int width) { blend(to, from, width, alpha); });
 }
 
 void DrawEllipse(SurfaceView destination, const Rect& box, const EllipseStyle& style) {

@@ -21,6 +21,13 @@ void CopyRect(SurfaceView destination, Point destinationOrigin, ConstSurfaceView
 void BlendConstantAlpha(SurfaceView destination, Point destinationOrigin, ConstSurfaceView source,
                         const Rect& sourceArea, std::uint8_t alpha);
 
+// The same with the blend row of a given kernel, for tests and benchmarks; every kernel's gives
+// the scalar one's result. BlendConstantAlpha takes the active kernel's (glow_kernels.h).
+struct GlowKernelInfo;
+void BlendConstantAlphaWith(const GlowKernelInfo& kernel, SurfaceView destination,
+                            Point destinationOrigin, ConstSurfaceView source,
+                            const Rect& sourceArea, std::uint8_t alpha);
+
 // Per-channel rounding blend of one pair of pixels, as BlendConstantAlpha does it.
 Pixel BlendPixel(Pixel source, Pixel destination, int alpha);
 

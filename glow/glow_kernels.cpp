@@ -12,33 +12,85 @@ namespace glow {
 
 namespace {
 
-constexpr GlowKernelInfo SCALAR{"scalar", GlowRowScalar, nullptr, nullptr};
+constexpr GlowKernelInfo SCALAR{
+    .name = "scalar", .row = GlowRowScalar, .twoBandPixels = 128 * 1024};
 
 #ifdef QUORVEL_GLOW_X86
-constexpr GlowKernelInfo SSE2_FLOAT{"sse2-float", GlowRowFloatSse2, WidenRowFloatSse2, nullptr};
-constexpr GlowKernelInfo SSE2{"sse2", GlowRowPairsSse2, WidenRowPairsSse2, &SSE2_FLOAT};
-constexpr GlowKernelInfo AVX2_FLOAT{"avx2-float", GlowRowFloatAvx2, WidenRowFloatAvx2, nullptr};
-constexpr GlowKernelInfo AVX2{"avx2", GlowRowPairsAvx2, WidenRowPairsAvx2, &AVX2_FLOAT};
+constexpr GlowKernelInfo SSE2_FLOAT{.name = "sse2-float",
+                                    .row = GlowRowFloatSse2,
+                                    .widen = WidenRowFloatSse2,
+                                    .twoBandPixels = 512 * 384,
+                                    .blend = BlendRowSse2};
+constexpr GlowKernelInfo SSE2{.name = "sse2",
+                              .row = GlowRowPairsSse2,
+                              .widen = WidenRowPairsSse2,
+                              .fallback = &SSE2_FLOAT,
+                              .twoBandPixels = 768 * 576,
+                              .blend = BlendRowSse2};
+constexpr GlowKernelInfo AVX2_FLOAT{.name = "avx2-float",
+                                    .row = GlowRowFloatAvx2,
+                                    .widen = WidenRowFloatAvx2,
+                                    .twoBandPixels = 768 * 576,
+                                    .blend = BlendRowAvx2};
+constexpr GlowKernelInfo AVX2{.name = "avx2",
+                              .row = GlowRowPairsAvx2,
+                              .widen = WidenRowPairsAvx2,
+                              .fallback = &AVX2_FLOAT,
+                              .twoBandPixels = 768 * 576,
+                              .blend = BlendRowAvx2};
 // With AVX-VNNI the same name multiplies and adds the pairs in one instruction.
-constexpr GlowKernelInfo AVX2_VNNI{"avx2", GlowRowPairsAvx2Vnni, WidenRowPairsAvx2, &AVX2_FLOAT};
-constexpr GlowKernelInfo AVX512_FLOAT{"avx512-float", GlowRowFloatAvx512, WidenRowFloatAvx512,
-                                      nullptr};
-constexpr GlowKernelInfo AVX512{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512, &AVX512_FLOAT};
-constexpr GlowKernelInfo AVX512_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni, WidenRowPairsAvx512Vnni,
-                                     &AVX512_FLOAT};
+constexpr GlowKernelInfo AVX2_VNNI{.name = "avx2",
+                                   .row = GlowRowPairsAvx2Vnni,
+                                   .widen = WidenRowPairsAvx2,
+                                   .fallback = &AVX2_FLOAT,
+                                   .twoBandPixels = 1024 * 768,
+                                   .blend = BlendRowAvx2};
+constexpr GlowKernelInfo AVX512_FLOAT{.name = "avx512-float",
+                                      .row = GlowRowFloatAvx512,
+                                      .widen = WidenRowFloatAvx512,
+                                      .twoBandPixels = 1024 * 768,
+                                      .blend = BlendRowAvx512};
+constexpr GlowKernelInfo AVX512{.name = "avx512",
+                                .row = GlowRowPairsAvx512,
+                                .widen = WidenRowPairsAvx512,
+                                .fallback = &AVX512_FLOAT,
+                                .twoBandPixels = 1280 * 720,
+                                .blend = BlendRowAvx512};
+constexpr GlowKernelInfo AVX512_VNNI{.name = "avx512-vnni",
+                                     .row = GlowRowPairsAvx512Vnni,
+                                     .widen = WidenRowPairsAvx512Vnni,
+                                     .fallback = &AVX512_FLOAT,
+                                     .twoBandPixels = 1600 * 900,
+                                     .blend = BlendRowAvx512};
 // With VBMI the same names run the permute sweeps; `row` and `widen` stay valid beside them.
-constexpr GlowKernelInfo AVX512_VBMI{"avx512", GlowRowPairsAvx512, WidenRowPairsAvx512,
-                                     &AVX512_FLOAT, GlowSweepPermuteAvx512};
-constexpr GlowKernelInfo AVX512_VBMI_VNNI{"avx512-vnni", GlowRowPairsAvx512Vnni,
-                                          WidenRowPairsAvx512Vnni, &AVX512_FLOAT,
-                                          GlowSweepPermuteAvx512Vnni};
+constexpr GlowKernelInfo AVX512_VBMI{.name = "avx512",
+                                     .row = GlowRowPairsAvx512,
+                                     .widen = WidenRowPairsAvx512,
+                                     .fallback = &AVX512_FLOAT,
+                                     .sweep = GlowSweepPermuteAvx512,
+                                     .twoBandPixels = 1280 * 720,
+                                     .blend = BlendRowAvx512};
+constexpr GlowKernelInfo AVX512_VBMI_VNNI{.name = "avx512-vnni",
+                                          .row = GlowRowPairsAvx512Vnni,
+                                          .widen = WidenRowPairsAvx512Vnni,
+                                          .fallback = &AVX512_FLOAT,
+                                          .sweep = GlowSweepPermuteAvx512Vnni,
+                                          .twoBandPixels = 1600 * 900,
+                                          .blend = BlendRowAvx512};
 #endif
 
 #ifdef QUORVEL_GLOW_WASM128
-constexpr GlowKernelInfo WASM128_FLOAT{"wasm128-float", GlowRowFloatWasm128, WidenRowFloatWasm128,
-                                       nullptr};
-constexpr GlowKernelInfo WASM128{"wasm128", GlowRowPairsWasm128, WidenRowPairsWasm128,
-                                 &WASM128_FLOAT};
+constexpr GlowKernelInfo WASM128_FLOAT{.name = "wasm128-float",
+                                       .row = GlowRowFloatWasm128,
+                                       .widen = WidenRowFloatWasm128,
+                                       .twoBandPixels = 512 * 384,
+                                       .blend = BlendRowWasm128};
+constexpr GlowKernelInfo WASM128{.name = "wasm128",
+                                 .row = GlowRowPairsWasm128,
+                                 .widen = WidenRowPairsWasm128,
+                                 .fallback = &WASM128_FLOAT,
+                                 .twoBandPixels = 768 * 576,
+                                 .blend = BlendRowWasm128};
 #endif
 
 #ifdef QUORVEL_GLOW_X86

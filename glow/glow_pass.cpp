@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "glow/glow_row.h"
 #include "glow/glow_weights.h"
+#include "glow/usable_cores.h"
 
 namespace glow {
 
@@ -147,12 +147,22 @@ void RunBand(void* context, int index) {
 
 }  // namespace
 
-int AutomaticGlowBands(Size size) {
-  if (static_cast<long long>(size.width) * size.height < GLOW_THREADED_PIXELS) {
+int GlowBandsFor(Size size, const GlowKernelInfo& kernel, int cores) {
+  const long long pixels = static_cast<long long>(size.width) * size.height;
+  if (pixels < kernel.twoBandPixels) {
     return 1;
   }
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, MAX_BANDS);
+  // Each band carries at least the half of the break-even canvas that paid for its thread.
+  const long long bands = pixels / std::max(kernel.twoBandPixels / 2, 1LL);
+  return static_cast<int>(std::clamp<long long>(bands, 1, std::min(cores, MAX_BANDS)));
+}
+
+int AutomaticGlowBands(Size size, const GlowKernelInfo& kernel) {
+  return GlowBandsFor(size, kernel, UsableCores());
+}
+
+int AutomaticGlowBands(Size size) {
+  return AutomaticGlowBands(size, ActiveGlowKernel());
 }
 
 bool GlowScratch::Reserve(int width, int bands) noexcept {

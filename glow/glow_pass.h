@@ -10,12 +10,14 @@
 
 namespace glow {
 
-// Canvases from this many pixels up are split into bands of rows, one per core; below it the
-// threads cost more than they save.
-inline constexpr long long GLOW_THREADED_PIXELS = 1920LL * 1080;
+// How many bands of rows `kernel` splits a canvas of `size` into on `cores` cores: one below the
+// kernel's break-even canvas (GlowKernelInfo::twoBandPixels), above it one band per half of
+// that many pixels, at most one per core.
+int GlowBandsFor(Size size, const GlowKernelInfo& kernel, int cores);
 
-// How many bands ApplyGlow splits a canvas of `size` into on this machine.
+// The same for the cores this process may use (UsableCores) and the active kernel, or `kernel`.
 int AutomaticGlowBands(Size size);
+int AutomaticGlowBands(Size size, const GlowKernelInfo& kernel);
 
 // Working rows for the in-place pass, kept between passes so that a steady animation allocates
 // nothing. Each band of rows has the original of the row being written and of the one above it,

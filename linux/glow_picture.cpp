@@ -13,6 +13,8 @@ namespace {
 // so the frames are untouched.
 constexpr double FOCUS_RING_WIDTH = 2;
 
+constexpr std::uint64_t FRAMES_PER_COUNT_LINE = 5;
+
 void DrawFocusRing(cairo_t* cr, glow::Size area) {
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_set_source_rgb(cr, 0x35 / 255.0, 0x84 / 255.0, 0xe4 / 255.0);
@@ -58,15 +60,12 @@ bool GlowPicture::Start(std::uint32_t seed) {
 }
 
 void GlowPicture::RenderAhead(int frames) {
-  CairoTarget target(nullptr, m_cycle.CanvasSize(), 1);
+  CairoTarget target(nullptr, m_cycle.CanvasSize(), 1, m_images);
   for (int frame = 0; frame < frames; ++frame) {
     if (!m_cycle.RunFrame(target).ran) {
       return;
     }
     ++m_framesDrawn;
-  }
-  if (CairoSurfaceRef image = target.TakeImage()) {
-    m_shown = std::move(image);
   }
   gtk_widget_queue_draw(m_area.Get());
 }
@@ -126,7 +125,7 @@ gboolean GlowPicture::OnTick(gpointer self) {
 void GlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
   // Paused, a draw runs no frame: it shows the last one again.
   if (m_paused) {
-    PaintImage(cr, m_shown.Get());
+    PaintImage(cr, m_images.Last());
   } else {
     RunFrame(cr, area);
   }
@@ -140,16 +139,16 @@ void GlowPicture::RunFrame(cairo_t* cr, glow::Size area) {
   // picture goes on at the old size.
   const glow::Size canvasSize = CanvasSizeFor(area);
   m_cycle.Resize(canvasSize);
-  CairoTarget target(cr, canvasSize, DeviceScale());
+  CairoTarget target(cr, canvasSize, DeviceScale(), m_images);
   if (!m_cycle.RunFrame(target).ran) {
     return;
-  }
-  if (CairoSurfaceRef image = target.TakeImage()) {
-    m_shown = std::move(image);
   }
   if (++m_framesDrawn == 1) {
     g_debug("first frame presented %.1f ms after start",
             static_cast<double>(g_get_monotonic_time() - m_started) / 1000.0);
+  } else if (m_framesDrawn % FRAMES_PER_COUNT_LINE == 0) {
+    // For the whole-program benchmark (bench/whole_program), which counts the frames shown.
+    g_debug("%" G_GUINT64_FORMAT " frames drawn", m_framesDrawn);
   }
 }
 

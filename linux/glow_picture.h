@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "glow/frame_cycle.h"
+#include "linux/cairo_target.h"
 #include "linux/gtk_handle.h"
 
 namespace gtk_shell {
@@ -63,7 +64,7 @@ class GlowPicture {
   GObjectRef<GtkWidget> m_area;
   glow::FrameCycle m_cycle;
   SourceId m_timer;
-  CairoSurfaceRef m_shown;  // the last frame's picture, shown again while paused
+  PictureImages m_images;  // the last is the last frame's picture, shown again while paused
   bool m_paused = false;
   gint64 m_started;
   std::uint64_t m_framesDrawn = 0;

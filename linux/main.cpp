@@ -9,6 +9,7 @@
 #include "cli/option_table.h"
 #include "cli/standard_streams.h"
 #include "linux/command_line.h"
+#include "linux/frame_memory.h"
 #include "linux/glow_app.h"
 #include "linux/gtk_handle.h"
 #include "linux/software_rendering.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   gtk_shell::UseTranslations(gtk_shell::ProgramLocaleDirectory());
   g_set_application_name(product::NAME);
   const bool software = gtk_shell::PreferSoftwareRendererWithoutGpu();
+  gtk_shell::KeepFrameBuffersForReuse();
   if (!gtk_init_check()) {
     ReportNoDisplay();
     return EXIT_FAILURE;

@@ -84,8 +84,6 @@ struct AnimationWriter::State {
   std::string name;
   AnimationSettings settings;
   WebPConfig config;
-  Picture picture;
-  std::vector<std::uint8_t> encoded;  // one frame's still, reused from frame to frame
   std::uint32_t frames = 0;
   std::uint64_t fileBytes = 0;  // written so far
 
@@ -132,37 +130,50 @@ AnimationWriter::AnimationWriter(std::FILE* stream, const std::filesystem::path&
   } else if (!WebPConfigLosslessPreset(&state.config, LOSSLESS_LEVEL)) {
     state.Fail("libwebp refused its lossless settings");
   }
-  state.config.thread_level = 1;
+  // Frames are encoded side by side (OrderedEncoders); a helper thread inside each encoding
+  // would only add threads, and the bytes are the same either way.
+  state.config.thread_level = 0;
   if (!WebPValidateConfig(&state.config)) {
     state.Fail("libwebp refused its settings");
   }
 
-  WebPPicture& picture = state.picture.Get();
-  picture.width = settings.size.width;
-  picture.height = settings.size.height;
-  picture.writer = AppendEncoded;
-  picture.custom_ptr = &state.encoded;
   state.Write(webp_chunks::AnimationHeader(settings.size, OPAQUE_BLACK, LOOP_FOREVER));
 }
 
 AnimationWriter::~AnimationWriter() = default;
 
 void AnimationWriter::AddFrame(glow::ConstSurfaceView picture) {
-  State& state = *m_state;
-  WebPPicture& frame = state.picture.Get();
+  AddEncodedFrame(EncodeFrame(picture, m_state->frames + 1));
+}
+
+std::vector<std::uint8_t> AnimationWriter::EncodeFrame(glow::ConstSurfaceView picture,
+                                                       std::uint32_t number) const {
+  const State& state = *m_state;
+  // A picture of its own for each call, so that frames can be encoded on several threads.
+  Picture still;
+  WebPPicture& frame = still.Get();
+  frame.width = state.settings.size.width;
+  frame.height = state.settings.size.height;
+  std::vector<std::uint8_t> encoded;
+  frame.writer = AppendEncoded;
+  frame.custom_ptr = &encoded;
   if (!WebPPictureImportBGRX(&frame, reinterpret_cast<const std::uint8_t*>(picture.pixels),
                              static_cast<int>(picture.stride * sizeof(glow::Pixel)))) {
     throw std::bad_alloc();
   }
-  state.encoded.clear();
   if (!WebPEncode(&state.config, &frame)) {
-    state.Fail("the WebP encoder failed on frame " + std::to_string(state.frames + 1) + " (" +
+    state.Fail("the WebP encoder failed on frame " + std::to_string(number) + " (" +
                EncodingError(frame.error_code) + ")");
   }
-  const std::span<const std::uint8_t> image = webp_chunks::ImageChunks(state.encoded);
-  if (image.empty()) {
-    state.Fail("the WebP encoder wrote no picture for frame " + std::to_string(state.frames + 1));
+  if (webp_chunks::ImageChunks(encoded).empty()) {
+    state.Fail("the WebP encoder wrote no picture for frame " + std::to_string(number));
   }
+  return encoded;
+}
+
+void AnimationWriter::AddEncodedFrame(const std::vector<std::uint8_t>& encoded) {
+  State& state = *m_state;
+  const std::span<const std::uint8_t> image = webp_chunks::ImageChunks(encoded);
   const int durationMs = FrameStartMs(state.frames + 1, state.settings.frameRate) -
                          FrameStartMs(state.frames, state.settings.frameRate);
   const std::string header =

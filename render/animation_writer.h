@@ -1,7 +1,8 @@
 // Writes the rendered frames as an animated WebP, a frame at a time: each frame is a whole still
 // picture encoded by libwebp (lossless unless a quality is given) that replaces the one before, so
-// every frame decodes as close to its picture as a still would, and memory holds one frame however
-// long the animation. It loops forever, each frame shown for 1/frame-rate of a second.
+// every frame decodes as close to its picture as a still would, and memory holds only the frames
+// being encoded, however long the animation. It loops forever, each frame shown for 1/frame-rate
+// of a second.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "glow/geometry.h"
 #include "glow/surface.h"
@@ -44,6 +46,12 @@ class AnimationWriter {
   // Encodes one picture of the settings' size and writes it. Throws RenderError, at once when the
   // stream refuses the bytes (a full disk).
   void AddFrame(glow::ConstSurfaceView picture);
+
+  // AddFrame in two halves, for frames encoded beside the frame loop: EncodeFrame makes frame
+  // `number`'s (1-based) picture chunks and may run on several threads at once;
+  // AddEncodedFrame writes them, in the order of the frames. Both throw RenderError.
+  std::vector<std::uint8_t> EncodeFrame(glow::ConstSurfaceView picture, std::uint32_t number) const;
+  void AddEncodedFrame(const std::vector<std::uint8_t>& encoded);
 
   // Writes the file's size into its header. Throws RenderError.
   void Finish();

@@ -307,8 +307,10 @@ RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& n
   return ReadPicture(reader, name, file.size(), availableMemory);
 }
 
-void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,
-              const std::filesystem::path& name) {
+namespace {
+
+// The canvas's pixels as the RGB rows libpng's simplified writer takes.
+std::vector<png_byte> RgbRows(glow::ConstSurfaceView picture) {
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * RGB_BYTES;
   std::vector<png_byte> rgb(rowBytes * static_cast<std::size_t>(picture.height));
   png_byte* out = rgb.data();
@@ -320,11 +322,22 @@ void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,
       *out++ = static_cast<png_byte>(glow::BlueOf(row[x]));
     }
   }
+  return rgb;
+}
 
-  PngImage png;
+void DescribePicture(PngImage& png, glow::ConstSurfaceView picture) {
   png.Get().width = static_cast<png_uint_32>(picture.width);
   png.Get().height = static_cast<png_uint_32>(picture.height);
   png.Get().format = PNG_FORMAT_RGB;
+}
+
+}  // namespace
+
+void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,
+              const std::filesystem::path& name) {
+  const std::vector<png_byte> rgb = RgbRows(picture);
+  PngImage png;
+  DescribePicture(png, picture);
   errno = 0;
   if (!png_image_write_to_stdio(&png.Get(), stream, 0, rgb.data(), 0, nullptr)) {
     // A failed write (a full disk) says more than libpng's own "Write Error".
@@ -333,6 +346,21 @@ void WritePng(std::FILE* stream, glow::ConstSurfaceView picture,
         "cannot write " + Describe(name) + ": " +
         (std::ferror(stream) != 0 && error != 0 ? std::strerror(error) : png.Message()));
   }
+}
+
+std::vector<std::uint8_t> EncodePng(glow::ConstSurfaceView picture,
+                                    const std::filesystem::path& name) {
+  const std::vector<png_byte> rgb = RgbRows(picture);
+  PngImage png;
+  DescribePicture(png, picture);
+  // Room for the largest PNG these rows can make, so that one pass writes it.
+  std::vector<std::uint8_t> encoded(PNG_IMAGE_PNG_SIZE_MAX(png.Get()));
+  png_alloc_size_t bytes = encoded.size();
+  if (!png_image_write_to_memory(&png.Get(), encoded.data(), &bytes, 0, rgb.data(), 0, nullptr)) {
+    throw RenderError("cannot write " + Describe(name) + ": " + png.Message());
+  }
+  encoded.resize(bytes);
+  return encoded;
 }
 
 }  // namespace render

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "glow/surface.h"
 #include "render/memory_budget.h"
@@ -31,5 +32,10 @@ RgbImage ReadPng(std::span<const std::byte> file, const std::filesystem::path& n
 // Writes `picture` as an 8-bit RGB PNG to `stream`; `name` is only used in the error message.
 // The same pixels always give the same bytes: nothing like a time stamp is written.
 void WritePng(std::FILE* stream, glow::ConstSurfaceView picture, const std::filesystem::path& name);
+
+// The same bytes in memory, for frames encoded on another thread than the one that writes them.
+// Safe to call on several threads at once.
+std::vector<std::uint8_t> EncodePng(glow::ConstSurfaceView picture,
+                                    const std::filesystem::path& name);
 
 }  // namespace render

@@ -16,6 +16,7 @@
 #include "glow/random.h"
 #include "render/animation_writer.h"
 #include "render/frame_pacing.h"
+#include "render/ordered_encoders.h"
 #include "render/output_file.h"
 #include "render/output_names.h"
 #include "render/output_plan.h"
@@ -150,14 +151,58 @@ RunFiles CreateRunFiles(const RenderOptions& options, glow::Size size,
   return files;
 }
 
+// Writes one frame's PNG into the file made for it, then makes the next frame's file.
+void WriteFramePng(const OrderedEncoders::Bytes& png, std::uint32_t i, const RenderOptions& options,
+                   RunFiles& files, const CommandEnvironment& environment) {
+  OutputFile& file = *files.nextFrame;
+  errno = 0;
+  if (std::fwrite(png.data(), 1, png.size(), file.Stream()) != png.size()) {
+    throw RenderError("cannot write " + cli::QuotedText(file.Target().string()) + ": " +
+                      std::strerror(errno != 0 ? errno : EIO));
+  }
+  file.Commit();
+  files.nextFrame.reset();
+  if (i < options.frames) {
+    files.nextFrame.emplace(FrameFilePath(options.output, i + 1), environment.standardOutput);
+  }
+}
+
+// Hands the frame's PNG and WebP encodings to the encoders; they are written in frame order.
+void EncodeBeside(OrderedEncoders& encoders, glow::ConstSurfaceView frame, std::uint32_t i,
+                  const RenderOptions& options, RunFiles& files,
+                  const CommandEnvironment& environment) {
+  if (!files.nextFrame && !files.animation) {
+    return;
+  }
+  const std::shared_ptr<const glow::Surface> picture = KeepFrame(frame);
+  if (files.nextFrame) {
+    const std::filesystem::path name = FrameFilePath(options.output, i);
+    encoders.Add([picture, name] { return EncodePng(picture->ConstView(), name); },
+                 [i, &options, &files, &environment](const OrderedEncoders::Bytes& png) {
+                   WriteFramePng(png, i, options, files, environment);
+                 });
+  }
+  if (files.animation) {
+    AnimationWriter& writer = *files.animation->writer;
+    encoders.Add(
+        [picture, &writer, i] { return writer.EncodeFrame(picture->ConstView(), i); },
+        [&writer](const OrderedEncoders::Bytes& encoded) { writer.AddEncodedFrame(encoded); });
+  }
+}
+
 // Runs every frame, writing what each shows and drops as it goes. Returns the spots dropped.
-std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, SeamlessLoop* loop,
+std::uint32_t RenderFrames(const RenderOptions& options, glow::Size size, Renderer& renderer,
+                           SeamlessLoop* loop,
                            RunFiles& files, std::ostream& err,
                            const CommandEnvironment& environment) {
   std::uint32_t spots = 0;
   ProgressLine progressLine(err, environment.progress, options.frames);
+  // Threads only where there is something to encode beside the loop.
+  OrderedEncoders encoders =
+      files.nextFrame || files.animation ? OrderedEncoders::ForFrames(size) : OrderedEncoders(0, 1);
   for (std::uint32_t i = 1; i <= options.frames; ++i) {
     if (environment.stopRequested != nullptr && environment.stopRequested()) {
+      encoders.Finish();  // the frames drawn so far are written, as they are without encoders
       throw RenderError("interrupted before frame " + std::to_string(i) + " of " +
                         std::to_string(options.frames));
     }
@@ -174,24 +219,15 @@ std::uint32_t RenderFrames(const RenderOptions& options, Renderer& renderer, Sea
     }
     const glow::ConstSurfaceView picture =
         loop != nullptr ? loop->ClipFrame(frame, options.spots) : frame.picture;
-    if (files.nextFrame) {
-      WritePng(files.nextFrame->Stream(), picture, files.nextFrame->Target());
-      files.nextFrame->Commit();
-      files.nextFrame.reset();
-      if (i < options.frames) {
-        files.nextFrame.emplace(FrameFilePath(options.output, i + 1), environment.standardOutput);
-      }
-    }
+    EncodeBeside(encoders, picture, i, options, files, environment);
     if (files.video) {
       files.video->writer->AddFrame(picture);
-    }
-    if (files.animation) {
-      files.animation->writer->AddFrame(picture);
     }
     if (i == options.frames && files.picture) {
       WritePng(files.picture->Stream(), picture, options.output);
     }
   }
+  encoders.Finish();
   return spots;
 }
 
@@ -308,7 +344,8 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
     });
   }
   const std::uint32_t spots =
-      RenderFrames(options, renderer, loop ? &*loop : nullptr, files, err, environment);
+      RenderFrames(options, size, renderer, loop ? &*loop : nullptr, files, err,
+                   environment);
   if (files.video) {
     files.video->writer->Finish();
   }

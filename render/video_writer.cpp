@@ -11,12 +11,14 @@ extern "C" {
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/quoted_text.h"
 #include "cli/text_parsing.h"
 #include "render/av_owners.h"
+#include "render/colour_converter.h"
 #include "render/encoder_settings.h"
 #include "render/frame_pacing.h"
 #include "render/render_error.h"
@@ -27,7 +29,6 @@ namespace {
 
 // 0x00RRGGBB words lie in memory as B, G, R and an unused byte on a little-endian machine.
 static_assert(std::endian::native == std::endian::little, "pixels are read as BGR0 bytes");
-constexpr AVPixelFormat PICTURE_FORMAT = AV_PIX_FMT_BGR0;
 constexpr int IO_BUFFER_BYTES = 1 << 16;
 
 std::string AvErrorText(int code) {
@@ -94,7 +95,7 @@ struct VideoWriter::State {
   CodecContextOwner codec;
   FrameOwner frame;
   PacketOwner packet;
-  ScalerOwner scaler;
+  std::optional<ColourConverter> converter;
   AVStream* stream = nullptr;
   // The picture with its last column and row repeated, where the coded size is larger.
   std::vector<glow::Pixel> padded;
@@ -242,17 +243,10 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
     throw std::bad_alloc();
   }
 
-  state.scaler.reset(sws_getContext(state.codedSize.width, state.codedSize.height, PICTURE_FORMAT,
-                                    state.codedSize.width, state.codedSize.height, codec.pix_fmt,
-                                    SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
-                                    nullptr, nullptr));
-  if (!state.scaler) {
-    state.Fail("libswscale cannot convert a " + cli::SizeText(state.codedSize) + " picture");
-  }
-  if (codec.pix_fmt != PICTURE_FORMAT) {
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    // RGB in full range, YUV in limited range; brightness, contrast and saturation unchanged.
-    sws_setColorspaceDetails(state.scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  try {
+    state.converter.emplace(state.codedSize, codec.pix_fmt);
+  } catch (const RenderError& error) {
+    state.Fail(error.what());
   }
 
   if (state.codedSize != state.pictureSize) {
@@ -292,10 +286,7 @@ void VideoWriter::AddFrame(glow::ConstSurfaceView picture) {
   if (av_frame_make_writable(state.frame.get()) < 0) {
     throw std::bad_alloc();
   }
-  const std::uint8_t* const planes[] = {source};
-  const int strides[] = {sourceStride};
-  sws_scale(state.scaler.get(), planes, strides, 0, state.codedSize.height, state.frame->data,
-            state.frame->linesize);
+  state.converter->Convert(source, sourceStride, *state.frame);
   // The picture is held for every output frame that starts within its time.
   const std::uint64_t held =
       HeldFrames(state.picturesAdded++, state.animationRate, state.outputRate);

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <deque>
+#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "glow/drawing.h"
 #include "glow/glow_kernels.h"
 #include "glow/glow_pass.h"
 #include "glow/glow_row.h"
 #include "glow/glow_weights.h"
+#include "glow/usable_cores.h"
 #include "test_pictures.h"
 
 namespace glow {
@@ -298,10 +300,106 @@ TEST(GlowBands, SuccessivePassesOnOneScratchStayExactAsTheCanvasChanges) {
   }
 }
 
-TEST(GlowBands, LargeCanvasesAreSplitOverTheCoresAndSmallOnesAreNot) {
-  EXPECT_EQ(AutomaticGlowBands({768, 348}), 1);
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  EXPECT_EQ(AutomaticGlowBands({1920, 1080}) > 1, cores > 1);
+// The disc's blend rows: every alpha, widths around each vector length, and an unused byte that
+// is not zero in the input (the scalar blend clears it; so must the vector ones).
+TEST(BlendRows, EveryKernelMatchesScalarBitForBit) {
+  std::mt19937 generator(77);
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    for (int alpha = 0; alpha <= 255; ++alpha) {
+      const int width = 1 + alpha % 70;
+      std::vector<Pixel> from(width);
+      std::vector<Pixel> to(width);
+      for (int x = 0; x < width; ++x) {
+        from[x] = static_cast<Pixel>(generator());
+        to[x] = static_cast<Pixel>(generator());
+      }
+      if (alpha % 2 == 0) {
+        for (Pixel& pixel : from) {
+          pixel &= PIXEL_RGB_MASK;
+        }
+      }
+      std::vector<Pixel> expected = to;
+      BlendRowScalar(expected.data(), from.data(), width, alpha);
+      kernel.blend(to.data(), from.data(), width, alpha);
+      ASSERT_EQ(to, expected) << kernel.name << ", alpha " << alpha << ", width " << width;
+    }
+  }
+}
+
+TEST(BlendRows, ExtremeChannelsRoundAsTheFormulaSays) {
+  // Every pair of channel values at the disc's alpha, against the formula itself.
+  std::vector<Pixel> from(256 * 256);
+  std::vector<Pixel> to(256 * 256);
+  for (int s = 0; s < 256; ++s) {
+    for (int d = 0; d < 256; ++d) {
+      from[s * 256 + d] = PackRgb(s, 255 - s, s);
+      to[s * 256 + d] = PackRgb(d, d, 255 - d);
+    }
+  }
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    for (const int alpha : {1, 128, 254}) {
+      std::vector<Pixel> out = to;
+      kernel.blend(out.data(), from.data(), static_cast<int>(out.size()), alpha);
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        for (int channel = 0; channel < 3; ++channel) {
+          const int expected = (ChannelOf(from[i], channel) * alpha +
+                                ChannelOf(to[i], channel) * (255 - alpha) + 127) /
+                               255;
+          ASSERT_EQ(ChannelOf(out[i], channel), expected)
+              << kernel.name << ", alpha " << alpha << ", pixel " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(BlendRows, BoxBlendWithEachKernelGivesTheScalarPicture) {
+  Surface source = MakeSurface({97, 61});
+  Surface original = MakeSurface({83, 70});
+  FillRandom(source.View(), 8);
+  FillRandom(original.View(), 9);
+  const Rect area{3, 2, 95, 60};
+  Surface expected = CopyOf(original.View());
+  BlendConstantAlphaWith(ScalarGlowKernel(), expected.View(), {-4, 5}, source.ConstView(), area,
+                         128);
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    Surface actual = CopyOf(original.View());
+    BlendConstantAlphaWith(kernel, actual.View(), {-4, 5}, source.ConstView(), area, 128);
+    EXPECT_TRUE(testing::SamePixels(actual.ConstView(), expected.ConstView())) << kernel.name;
+  }
+}
+
+TEST(GlowBands, OneBandBelowTheBreakEvenCanvasThenOnePerHalfOfItUpToTheCores) {
+  GlowKernelInfo kernel = ScalarGlowKernel();
+  kernel.twoBandPixels = 1000 * 1000;
+  struct Case {
+    Size size;
+    int cores;
+    int bands;
+  };
+  const Case cases[] = {
+      {{999, 1000}, 8, 1},    {{1000, 1000}, 8, 2},     {{1000, 1000}, 1, 1},
+      {{1000, 1499}, 8, 2},   {{1000, 1500}, 8, 3},     {{4000, 4000}, 8, 8},
+      {{4000, 4000}, 64, 16}, {{100000, 100000}, 3, 3}, {{1, 1}, 8, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GlowBandsFor(c.size, kernel, c.cores), c.bands)
+        << c.size.width << "x" << c.size.height << " on " << c.cores << " cores";
+  }
+}
+
+TEST(GlowBands, TheFastestKernelKeepsTheDefaultWindowOnOneThreadAndSplitsLaterThanScalar) {
+  const GlowKernelInfo& fastest = SupportedGlowKernels().back();
+  EXPECT_EQ(GlowBandsFor({768, 348}, fastest, 64), 1) << fastest.name;
+  EXPECT_GE(fastest.twoBandPixels, ScalarGlowKernel().twoBandPixels);
+  for (const GlowKernelInfo& kernel : SupportedGlowKernels()) {
+    EXPECT_GT(GlowBandsFor({3840, 2160}, kernel, 64), 1) << kernel.name;
+  }
+}
+
+TEST(GlowBands, AutomaticBandsGiveTheOneThreadResult) {
+  EXPECT_EQ(AutomaticGlowBands({1920, 1080}),
+            GlowBandsFor({1920, 1080}, ActiveGlowKernel(), UsableCores()));
   Surface picture = MakeSurface({1920, 1080});
   FillRandom(picture.View(), 4);
   Surface expected = CopyOf(picture.View());

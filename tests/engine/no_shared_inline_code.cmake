@@ -4,7 +4,7 @@
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(checked 0)
 foreach(object IN LISTS objects)
-  if(NOT object MATCHES "glow_row_(sse2|avx2[a-z_]*|avx512[a-z_]*)\\.cpp\\.o(bj)?$")
+  if(NOT object MATCHES "(glow|blend)_row_(sse2|avx2[a-z_]*|avx512[a-z_]*)\\.cpp\\.o(bj)?$")
     continue()
   endif()
   math(EXPR checked "${checked} + 1")

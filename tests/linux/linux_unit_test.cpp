@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "linux/cairo_target.h"
 #include "linux/command_line.h"
 #include "linux/gtk_mnemonic.h"
 #include "linux/software_rendering.h"
@@ -400,6 +401,61 @@ class FakeDriDir {
  private:
   std::filesystem::path m_path;
 };
+
+// The GTK program's frames go into a few kept images in turn; only a new size makes new ones.
+TEST(PictureImages, FramesTakeTheKeptImagesInTurnAndANewSizeMakesNewOnes) {
+  gtk_shell::PictureImages images;
+  EXPECT_EQ(images.Last(), nullptr);
+  std::vector<cairo_surface_t*> handed;
+  for (int frame = 0; frame < 7; ++frame) {
+    handed.push_back(images.Next({64, 32}, 1));
+    ASSERT_NE(handed.back(), nullptr);
+    EXPECT_EQ(images.Last(), handed.back());
+    EXPECT_EQ(cairo_image_surface_get_width(handed.back()), 64);
+    EXPECT_EQ(cairo_image_surface_get_format(handed.back()), CAIRO_FORMAT_RGB24);
+  }
+  // Two images, taken in turn: never the one the last frame showed.
+  EXPECT_NE(handed[0], handed[1]);
+  for (std::size_t i = 2; i < handed.size(); ++i) {
+    EXPECT_EQ(handed[i], handed[i - 2]) << "frame " << i;
+  }
+  cairo_surface_t* const resized = images.Next({48, 40}, 2);
+  ASSERT_NE(resized, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(resized), 48);
+  EXPECT_EQ(cairo_image_surface_get_height(resized), 40);
+  double scaleX = 0;
+  double scaleY = 0;
+  cairo_surface_get_device_scale(resized, &scaleX, &scaleY);
+  EXPECT_EQ(scaleX, 2.0);
+  EXPECT_EQ(scaleY, 2.0);
+}
+
+// Presenting copies the canvas's words into the image exactly, row by row, whatever its stride.
+TEST(PictureImages, PresentCopiesTheCanvasExactly) {
+  glow::Surface canvas;
+  ASSERT_TRUE(canvas.Create({37, 5}));
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 37; ++x) {
+      canvas.View().At(x, y) = static_cast<glow::Pixel>((x * 0x010203 + y * 0x300000) & 0xFFFFFF);
+    }
+  }
+  gtk_shell::PictureImages images;
+  gtk_shell::CairoTarget target(nullptr, {37, 5}, 1, images);
+  for (int frame = 0; frame < 4; ++frame) {
+    target.Present(canvas.ConstView());
+    cairo_surface_t* const image = images.Last();
+    ASSERT_NE(image, nullptr);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < 5; ++y) {
+      const auto* row = reinterpret_cast<const glow::Pixel*>(data + y * stride);
+      for (int x = 0; x < 37; ++x) {
+        ASSERT_EQ(row[x], canvas.View().At(x, y)) << x << "," << y;
+      }
+    }
+    canvas.View().At(frame, 0) ^= 0xFFFFFF;  // the next frame differs
+  }
+}
 
 TEST(SoftwareRendering, RenderNodeMeansAGpu) {
   struct Case {

@@ -24,6 +24,7 @@ using render_test::FreshTestDir;
 using render_test::ProcessResult;
 using render_test::RunProcess;
 using render_test::RunRenderer;
+using render_test::RunRendererOnCpus;
 
 // One row of `webpmux -info`.
 struct MuxFrame {
@@ -276,22 +277,27 @@ TEST(AnimationFrames, MemoryDoesNotGrowWithTheAnimationsLength) {
                   "with the work done";
 #endif
   const auto work = FreshTestDir();
-  constexpr long MAX_GROWTH_KIB = 1024;
+  constexpr long MAX_GROWTH_KIB = 2048;
   // The allocator and the loader add noise to a run's peak, upwards only and rarely (one run in
-  // three hundred grew by more than the allowance on a loaded machine); the least peak of a few
-  // runs of each length is the one that shows what the animation's length costs.
+  // three hundred grew by more than 1 MiB on a loaded machine); the least peak of a few runs of
+  // each length is the one that shows what the animation's length costs. Encoders working
+  // beside the loop move a peak by up to about 1.3 MiB either way, with how many of them
+  // happened to overlap: hence 2 MiB, against the 13 MiB that the longer file grows.
   constexpr int RUNS = 3;
   struct Run {
     long residentKib;
     std::uintmax_t bytes;
   };
+  // On two cores, so that frames are encoded beside the loop, while the peaks of many encoders
+  // working at once, which come and go with the scheduler, stay out of the comparison.
   const auto run = [&](int frames) {
     Run least{std::numeric_limits<long>::max(), 0};
     for (int i = 0; i < RUNS; ++i) {
-      const ProcessResult result =
-          RunRenderer({"--size", "200x100", "--seed", "3", "--frames", std::to_string(frames),
-                       "--output", "m.png", "--animation", "m.webp"},
-                      work);
+      const ProcessResult result = RunRendererOnCpus(
+          2,
+          {"--size", "200x100", "--seed", "3", "--frames", std::to_string(frames), "--output",
+           "m.png", "--animation", "m.webp"},
+          work);
       EXPECT_EQ(result.exitCode, 0) << result.err;
       least =
           Run{std::min(least.residentKib, result.maxResidentKib), fs::file_size(work / "m.webp")};
@@ -299,13 +305,13 @@ TEST(AnimationFrames, MemoryDoesNotGrowWithTheAnimationsLength) {
     return least;
   };
   const Run shorter = run(60);
-  const Run longer = run(600);
+  const Run longer = run(1200);
   ASSERT_GT(longer.bytes - shorter.bytes, 4u * MAX_GROWTH_KIB * 1024)
       << "the longer file must outgrow the allowance, or the test proves nothing";
   RecordProperty("resident_kib", std::to_string(shorter.residentKib) + " then " +
                                      std::to_string(longer.residentKib));
   EXPECT_LT(longer.residentKib - shorter.residentKib, MAX_GROWTH_KIB)
-      << shorter.residentKib << " KiB for 60 frames, " << longer.residentKib << " KiB for 600";
+      << shorter.residentKib << " KiB for 60 frames, " << longer.residentKib << " KiB for 1200";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/render/test_support.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -196,6 +197,31 @@ ProcessResult RunRenderer(const std::vector<std::string>& arguments, const fs::p
   std::vector<std::string> argv{RendererPath().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return RunProcess(argv, workDir, errorStream);
+}
+
+std::vector<std::string> PinnedToCpus(int count) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) {
+    throw std::runtime_error("cannot read this process's processors");
+  }
+  std::string list;
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) {
+      list += (list.empty() ? "" : ",") + std::to_string(cpu);
+      ++taken;
+    }
+  }
+  return {QUORVEL_TASKSET_EXE, "-c", list};
+}
+
+ProcessResult RunRendererOnCpus(int count, const std::vector<std::string>& arguments,
+                                const fs::path& workDir) {
+  std::vector<std::string> argv = PinnedToCpus(count);
+  argv.push_back(RendererPath().string());
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProcess(argv, workDir);
 }
 
 fs::path FreshTestDir() {

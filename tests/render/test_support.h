@@ -57,6 +57,12 @@ void ExpectOneLineFailure(const ProcessResult& result, const std::string& compla
 ProcessResult RunRenderer(const std::vector<std::string>& arguments, const fs::path& workDir,
                           ErrorStream errorStream = ErrorStream::Captured);
 
+// The command-line prefix (taskset) that runs a child on the first `count` processors this
+// process may use (fewer when it may use fewer), and the renderer run so.
+std::vector<std::string> PinnedToCpus(int count);
+ProcessResult RunRendererOnCpus(int count, const std::vector<std::string>& arguments,
+                                const fs::path& workDir);
+
 // An empty folder for the running test, under the build tree, named after the test.
 fs::path FreshTestDir();
 
