@@ -211,12 +211,15 @@
     message.lang = text === '' ? '' : lang;
   }
   // However long the URL, the message stays a line or two: the first few problems, then a count.
-  const MAX_PROBLEMS_SHOWN = 4;
-  const hidden = problems.length - MAX_PROBLEMS_SHOWN;
-  say(hidden > 1 ?
-      [...problems.slice(0, MAX_PROBLEMS_SHOWN), `and ${hidden} more problems in the URL`]
-          .join('. ') :
-      problems.join('. '));
+  function sayProblems() {
+    const MAX_PROBLEMS_SHOWN = 4;
+    const hidden = problems.length - MAX_PROBLEMS_SHOWN;
+    say(hidden > 1 ?
+        [...problems.slice(0, MAX_PROBLEMS_SHOWN), `and ${hidden} more problems in the URL`]
+            .join('. ') :
+        problems.join('. '));
+  }
+  sayProblems();
 
   const seedLink = document.getElementById('seed-link');
   const shared = new URLSearchParams({seed: String(seed)});
@@ -442,13 +445,7 @@
     if (options.kernel !== null && !names.includes(options.kernel)) {
       problems.push(`kernel ${shown(options.kernel)} is not one of ${names.join(', ')}; ` +
                     'the fastest is used');
-      // However long the URL, the message stays a line or two: the first few problems, then a count.
-  const MAX_PROBLEMS_SHOWN = 4;
-  const hidden = problems.length - MAX_PROBLEMS_SHOWN;
-  say(hidden > 1 ?
-      [...problems.slice(0, MAX_PROBLEMS_SHOWN), `and ${hidden} more problems in the URL`]
-          .join('. ') :
-      problems.join('. '));
+      sayProblems();
     }
   }
 
