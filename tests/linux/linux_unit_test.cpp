@@ -27,7 +27,7 @@ TEST(MenuText, WindowsMnemonicBecomesGtkMnemonic) {
 }
 
 ProgramCommand ParseProgram(std::vector<std::string_view> arguments) {
-  return ParseProgramCommandLine(arguments);
+  return ParseCommandLine(arguments);
 }
 
 TEST(CommandLine, NoArgumentsRunInAWindowAndFullscreenStartsInFullScreen) {
@@ -71,12 +71,12 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLine) {
 }
 
 TEST(CommandLine, HelpListsEveryOptionOfTheTable) {
-  const std::string help = ProgramUsageText();
+  const std::string help = UsageText();
   EXPECT_TRUE(help.starts_with("Usage: quorvel [OPTION]...\n")) << help;
-  for (const cli::Option<ProgramCommand>& option : ProgramOptions()) {
+  for (const cli::Option<ProgramCommand>& option : OptionTable()) {
     EXPECT_NE(help.find("  " + std::string(option.name)), std::string::npos) << option.name;
   }
-  EXPECT_EQ(ProgramVersionText().rfind("quorvel ", 0), 0u);
+  EXPECT_EQ(VersionText().rfind("quorvel ", 0), 0u);
 }
 
 TEST(Translations, CatalogsLieInShareLocaleBesideTheProgramsBin) {
