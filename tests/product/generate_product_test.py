@@ -169,6 +169,53 @@ class Generated(ProductCopy):
         self.assertRegex(result.stderr, re.escape("'1.0-beta'"))
 
 
+class AddAFact(ProductCopy):
+    """The recipe of CONTRIBUTING.md, followed in a copy of product/: one line in facts.txt and
+    one row in the generator's table, which says the fact's type and the outputs it goes to."""
+
+    LINE = "# Where a user asks for help.\nsupport_year = 2031\n"
+    ROW = ('    "support_year": Fact(int, cpp="SUPPORT_YEAR", web="supportYear", '
+           'cmake="QUORVEL_SUPPORT_YEAR"),\n')
+
+    def add_row(self):
+        self.edit("generate_product.py", "FACTS = {\n", "FACTS = {\n" + self.ROW)
+
+    def test_a_new_fact_reaches_the_outputs_its_row_names(self):
+        (self.source / "facts.txt").write_text(
+            (self.source / "facts.txt").read_text(encoding="utf-8") + self.LINE, encoding="utf-8")
+        self.add_row()
+        result = self.generate()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        header = (self.output / "product/product.h").read_text(encoding="utf-8")
+        self.assertIn("inline constexpr int SUPPORT_YEAR = 2031;\n", header)
+        self.assertIn('"supportYear": 2031,',
+                      (self.output / "product/product.js").read_text(encoding="utf-8"))
+        self.assertIn('set(QUORVEL_SUPPORT_YEAR "2031")\n',
+                      (self.output / "product.cmake").read_text(encoding="utf-8"))
+        self.assertNotIn("SUPPORT_YEAR", (self.output / "product/product_rc.h").read_text(
+            encoding="utf-8"))
+
+    def test_a_fact_is_refused_without_its_row_its_line_or_its_type(self):
+        cases = (
+            ("a line without a row", self.LINE, False, "not a fact of the product: support_year"),
+            ("a row without a line", "", True, "missing support_year"),
+            ("a value of another type", "support_year = soon\n", True,
+             "support_year must be a whole number"),
+        )
+        facts = (self.source / "facts.txt").read_text(encoding="utf-8")
+        script = (self.source / "generate_product.py").read_text(encoding="utf-8")
+        for name, line, row, message in cases:
+            with self.subTest(name):
+                (self.source / "facts.txt").write_text(facts + line, encoding="utf-8")
+                (self.source / "generate_product.py").write_text(script, encoding="utf-8")
+                if row:
+                    self.add_row()
+                result = self.generate()
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(self.output.exists())
+
+
 class AddALanguage(ProductCopy):
     """The recipe of docs/translating.md, followed in a copy of product/ for a language the
     product has no catalog for (tests/no_catalog_language.cmake): copy a catalog, name it as
