@@ -35,11 +35,8 @@ ProgramCommand ParseCommandLine(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageText() {
-  const std::string summary = "Shows a window in which a glow animates: every " +
-                              std::to_string(product::FRAME_PERIOD_MS) +
-                              " ms the picture is blurred by one pixel\n"
-                              "in eight directions and a new random disc is dropped into it.\n";
-  return cli::UsageText({PROGRAM_NAME, summary, ""}, SYNTAX, OptionTable());
+  return cli::UsageText({PROGRAM_NAME, product::source_text::USAGE_PROGRAM.source, ""}, SYNTAX,
+                        OptionTable());
 }
 
 std::string VersionText() {

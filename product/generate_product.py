@@ -27,6 +27,7 @@ import email.utils
 import json
 import re
 import sys
+import textwrap
 import typing
 from pathlib import Path
 
@@ -217,6 +218,9 @@ def check_catalog(language, path, template, entries):
         if msgstr == "" or "fuzzy" in flags:
             problems.append(f"{context}: not translated")
             continue
+        if (source.count("\n"), source.endswith("\n")) != (msgstr.count("\n"),
+                                                           msgstr.endswith("\n")):
+            problems.append(f"{context}: line breaks differ from {source!r}")
         if sorted(PLACEHOLDER.findall(msgstr)) != sorted(PLACEHOLDER.findall(source)):
             problems.append(f"{context}: placeholders differ from {source!r}")
         if (mnemonic_of(source) is None) != (mnemonic_of(msgstr) is None):
@@ -405,7 +409,10 @@ def rc_header(facts, version, language):
               f"{rc_string(facts[name]) if fact.kind is str else facts[name]}"
               for name, fact in FACTS.items() if fact.rc]
     lines.append("")
-    lines += [f"#define QUORVEL_TEXT_{symbol(c)} {rc_string(t)}" for c, t in texts.items()]
+    # A text in lines is laid out for a terminal (a --help summary): no Windows program shows
+    # one, and the resource compiler's strings take no line break.
+    lines += [f"#define QUORVEL_TEXT_{symbol(c)} {rc_string(t)}" for c, t in texts.items()
+              if "\n" not in t]
     lines.append("")
     return "\n".join(lines)
 
@@ -512,6 +519,10 @@ def cmake_variables(facts, version, languages):
         values[f"QUORVEL_TEXT_{symbol(context)}"] = text
         # As a menu text reads on screen.
         values[f"QUORVEL_SHOWN_{symbol(context)}"] = shown_text(text)
+        # In lines of at most 76 columns, as the Debian package's description wants a
+        # paragraph (CPack indents each line by one).
+        if "\n" not in text:
+            values[f"QUORVEL_WRAPPED_{symbol(context)}"] = textwrap.fill(text, 76)
     lines = [f"# {GENERATED}"]
     lines += [f"set({name} {cmake_string(value)})" for name, value in values.items()]
     return "\n".join(lines) + "\n"

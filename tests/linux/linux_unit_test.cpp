@@ -221,6 +221,9 @@ TEST(Translations, ChineseIsTheBuiltInText) {
       {shown::METAINFO_COLOURS, product::text::METAINFO_COLOURS},
       {shown::METAINFO_SAVER, product::text::METAINFO_SAVER},
       {shown::METAINFO_RELEASE, product::text::METAINFO_RELEASE},
+      {shown::USAGE_PROGRAM, product::text::USAGE_PROGRAM},
+      {shown::USAGE_SAVER, product::text::USAGE_SAVER},
+      {shown::DESCRIPTION_GLOW, product::text::DESCRIPTION_GLOW},
   };
   ASSERT_EQ(std::size(texts), std::size(shown::ALL));
   const UserLocale locale("zh_CN.UTF-8", nullptr);
