@@ -53,6 +53,9 @@ class Generated(ProductCopy):
         self.assertIn('ABOUT_NOTICE[] = L"版权所有 (C) 2026";', header)
         resources = (self.output / "product/product_rc.h").read_text(encoding="utf-8")
         self.assertIn("#define QUORVEL_VERSION_NUMBERS 1, 0, 0, 1\n", resources)
+        # A text laid out in lines for a terminal is for the command line, not the resources.
+        self.assertIn("USAGE_PROGRAM{", header)
+        self.assertNotIn("USAGE_PROGRAM", resources)
         self.assertIn('#define QUORVEL_TEXT_MENU_ABOUT "关于 Quorvel(&A)..."\n', resources)
         # The Linux program's gettext keys are the English texts, filled in like the rest.
         self.assertIn('source_text {\n'
@@ -128,6 +131,9 @@ class Generated(ProductCopy):
             ("a translation loses a placeholder", "po/zh_CN.po",
              'msgstr "版权所有 (C) {year}"', 'msgstr "版权所有 (C) 2026"',
              "about.notice: placeholders"),
+            ("a translation of a --help summary loses its line break", "po/de.po",
+             "alle {period} ms wird das Bild um ein Pixel\\nin acht",
+             "alle {period} ms wird das Bild um ein Pixel in acht", "usage.program: line breaks"),
             ("a text without an identifier", "po/zh_CN.po",
              'msgctxt "about.ok"\n', "", "needs a msgctxt"),
             ("a fact that is not a number", "facts.txt",
