@@ -50,7 +50,7 @@ std::string UsageText(const Usage& usage, const Syntax& syntax, std::span<const 
     text += "  ";
     text += synopsis;
     text.append(column - synopsis.size() + 2, ' ');
-    text += row.help;
+    text += HelpText(row);
     if (row.shownDefault != nullptr) {
       text += " (default ";
       text += row.shownDefault();
@@ -72,6 +72,14 @@ std::string RefusalLine(std::string_view program, std::string_view message) {
   line += " (see ";
   line += program;
   line += " --help)";
+  return line;
+}
+
+std::string VersionLine(std::string_view program, std::string_view version) {
+  std::string line(program);
+  line += ' ';
+  line += version;
+  line += '\n';
   return line;
 }
 

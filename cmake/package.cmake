@@ -11,10 +11,8 @@ set(CPACK_PACKAGE_CONTACT "${QUORVEL_MAINTAINER}")
 # The synopsis, and the long description in lines of at most 80 columns; CPack indents them
 # and writes the empty line between paragraphs as " .".
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated glow of random discs, in a window, as a screen saver and in clips")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${QUORVEL_NAME} shows one fixed-size window in which a glow animates: every
-${QUORVEL_FRAME_PERIOD_MS} ms the picture is blurred by one pixel in eight directions and a new
-random disc is dropped into it, so that discs appear, spread into soft rings
-and slowly fade. The window also runs full screen.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${QUORVEL_WRAPPED_METAINFO_WINDOW}
+The window also runs full screen.
 
 The package also carries the same animation as quorvel-saver, a hack for
 XScreenSaver and a live wallpaper and screen saver on Wayland desktops, and

@@ -24,26 +24,23 @@ constexpr cli::Syntax SYNTAX{cli::DashForms::TwoOnly, cli::Repeats::Applied,
 
 }  // namespace
 
-std::span<const cli::Option<ProgramCommand>> ProgramOptions() {
+std::span<const cli::Option<ProgramCommand>> OptionTable() {
   return OPTIONS;
 }
 
-ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> arguments) {
+ProgramCommand ParseCommandLine(std::span<const std::string_view> arguments) {
   ProgramCommand command;
-  command.action = cli::ParseOptions(arguments, SYNTAX, ProgramOptions(), command);
+  command.action = cli::ParseOptions(arguments, SYNTAX, OptionTable(), command);
   return command;
 }
 
-std::string ProgramUsageText() {
-  const std::string summary = "Shows a window in which a glow animates: every " +
-                              std::to_string(product::FRAME_PERIOD_MS) +
-                              " ms the picture is blurred by one pixel\n"
-                              "in eight directions and a new random disc is dropped into it.\n";
-  return cli::UsageText({"quorvel", summary, ""}, SYNTAX, ProgramOptions());
+std::string UsageText() {
+  return cli::UsageText({PROGRAM_NAME, product::source_text::USAGE_PROGRAM.source, ""}, SYNTAX,
+                        OptionTable());
 }
 
-std::string ProgramVersionText() {
-  return std::string("quorvel ") + product::VERSION + "\n";
+std::string VersionText() {
+  return cli::VersionLine(PROGRAM_NAME, product::VERSION);
 }
 
 }  // namespace gtk_shell

@@ -12,19 +12,21 @@
 
 namespace gtk_shell {
 
+inline constexpr std::string_view PROGRAM_NAME = "quorvel";
+
 struct ProgramCommand {
   cli::Answer action = cli::Answer::Run;
   PictureMode startMode = PictureMode::Window;
 };
 
-std::span<const cli::Option<ProgramCommand>> ProgramOptions();
+std::span<const cli::Option<ProgramCommand>> OptionTable();
 
 // Reads the arguments after the program name; an option may be given more than once, and every
 // argument is checked before --help or --version is answered. Throws cli::UsageError for
 // anything else.
-ProgramCommand ParseProgramCommandLine(std::span<const std::string_view> arguments);
+ProgramCommand ParseCommandLine(std::span<const std::string_view> arguments);
 
-std::string ProgramUsageText();
-std::string ProgramVersionText();
+std::string UsageText();
+std::string VersionText();
 
 }  // namespace gtk_shell

@@ -26,11 +26,13 @@ void ReportNoDisplay() {
   const bool none = (x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0');
   if (none) {
     std::fprintf(stderr,
-                 "quorvel: no display: neither DISPLAY nor WAYLAND_DISPLAY is set, so there is "
-                 "nowhere to show the window\n");
+                 "%s: no display: neither DISPLAY nor WAYLAND_DISPLAY is set, so there is "
+                 "nowhere to show the window\n",
+                 gtk_shell::PROGRAM_NAME.data());
   } else {
-    std::fprintf(stderr, "quorvel: cannot open the display (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
-                 x11 != nullptr ? x11 : "", wayland != nullptr ? wayland : "");
+    std::fprintf(stderr, "%s: cannot open the display (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                 gtk_shell::PROGRAM_NAME.data(), x11 != nullptr ? x11 : "",
+                 wayland != nullptr ? wayland : "");
   }
 }
 
@@ -40,7 +42,8 @@ gtk_shell::GObjectRef<GDBusConnection> ConnectSessionBus() {
   GError* error = nullptr;
   GDBusConnection* const bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (bus == nullptr) {
-    std::fprintf(stderr, "quorvel: no session bus (%s); running without accessibility\n",
+    std::fprintf(stderr, "%s: no session bus (%s); running without accessibility\n",
+                 gtk_shell::PROGRAM_NAME.data(),
                  error != nullptr ? error->message : "unknown reason");
     g_clear_error(&error);
     g_setenv("GTK_A11Y", "none", FALSE);
@@ -59,18 +62,19 @@ int main(int argc, char** argv) {
   gtk_shell::ProgramCommand command;
   try {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    command = gtk_shell::ParseProgramCommandLine(arguments);
+    command = gtk_shell::ParseCommandLine(arguments);
   } catch (const cli::UsageError& error) {
-    std::fprintf(stderr, "%s\n", cli::RefusalLine("quorvel", error.what()).c_str());
+    std::fprintf(stderr, "%s\n", cli::RefusalLine(gtk_shell::PROGRAM_NAME, error.what()).c_str());
     return 2;
   }
   if (command.action == cli::Answer::ShowHelp) {
-    return cli::WriteStandardOutput("quorvel", gtk_shell::ProgramUsageText()) ? EXIT_SUCCESS
-                                                                              : EXIT_FAILURE;
+    return cli::WriteStandardOutput(gtk_shell::PROGRAM_NAME, gtk_shell::UsageText()) ? EXIT_SUCCESS
+                                                                                     : EXIT_FAILURE;
   }
   if (command.action == cli::Answer::ShowVersion) {
-    return cli::WriteStandardOutput("quorvel", gtk_shell::ProgramVersionText()) ? EXIT_SUCCESS
-                                                                                : EXIT_FAILURE;
+    return cli::WriteStandardOutput(gtk_shell::PROGRAM_NAME, gtk_shell::VersionText())
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
   }
 
   // The window speaks the user's language; what the command line answered above stays English.
@@ -89,5 +93,5 @@ int main(int argc, char** argv) {
   const gtk_shell::GObjectRef<GDBusConnection> bus = ConnectSessionBus();
   gtk_window_set_default_icon_name(product::APP_ID);
   gtk_shell::GlowApp app(started, command.startMode);
-  return app.Run(argc > 0 ? argv[0] : "quorvel");
+  return app.Run(argc > 0 ? argv[0] : gtk_shell::PROGRAM_NAME.data());
 }

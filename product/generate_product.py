@@ -27,19 +27,51 @@ import email.utils
 import json
 import re
 import sys
+import textwrap
+import typing
 from pathlib import Path
 
-FACT_NAMES = {
-    "name", "vendor", "app_id", "copyright_year", "picture_width", "picture_height",
-    "frame_period_ms", "still_frame", "help_uri", "built_in_language", "release_date",
-    "maintainer", "text_domain",
+
+
+class Fact(typing.NamedTuple):
+    """A fact of the product: its type, its form and where it goes. A fact that goes where a
+    row says needs nothing else of the generator; one that is composed (the picture's size, a
+    date written as Debian writes it) is also named in the code that composes it."""
+    kind: type = str  # str, or int for a whole number
+    form: tuple = None  # (pattern, what it must be) the value must match
+    cpp: str = None  # its constant in product/product.h
+    rc: str = None  # its macro in product/product_rc.h
+    web: str = None  # its key in product/product.js
+    cmake: str = None  # its variable in product.cmake
+    cpp_type: str = None  # a number's type in C++, when not int
+
+
+# Every fact of the product, in product.h's order; facts.txt gives each a value, once.
+FACTS = {
+    "name": Fact(cpp="NAME", rc="QUORVEL_NAME", web="name", cmake="QUORVEL_NAME"),
+    "vendor": Fact(cpp="VENDOR", rc="QUORVEL_VENDOR", cmake="QUORVEL_VENDOR"),
+    "app_id": Fact(cpp="APP_ID", cmake="QUORVEL_APP_ID"),
+    "copyright_year": Fact(int, cpp="COPYRIGHT_YEAR", cmake="QUORVEL_COPYRIGHT_YEAR"),
+    "picture_width": Fact(int, rc="QUORVEL_PICTURE_WIDTH", cmake="QUORVEL_PICTURE_WIDTH"),
+    "picture_height": Fact(int, rc="QUORVEL_PICTURE_HEIGHT", cmake="QUORVEL_PICTURE_HEIGHT"),
+    "frame_period_ms": Fact(int, cpp="FRAME_PERIOD_MS", web="framePeriodMs",
+                            cmake="QUORVEL_FRAME_PERIOD_MS", cpp_type="unsigned"),
+    "still_frame": Fact(int, cpp="STILL_FRAME", web="stillFrame"),
+    "help_uri": Fact(cpp="HELP_URI", cmake="QUORVEL_HELP_URI"),
+    "built_in_language": Fact(cpp="LANGUAGE", cmake="QUORVEL_BUILT_IN_LANGUAGE"),
+    "text_domain": Fact(form=(re.compile(r"[a-z][a-z0-9-]*"), "a lower-case file name"),
+                        cpp="TEXT_DOMAIN", cmake="QUORVEL_TEXT_DOMAIN"),
+    "release_date": Fact(form=(re.compile(r"\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])"),
+                               "a date YYYY-MM-DD"), cmake="QUORVEL_RELEASE_DATE"),
+    "maintainer": Fact(form=(re.compile(r"[^<>@]+ <[^<>@\s]+@[^<>@\s]+\.[a-z]+>"),
+                             "a name and <address>"), cmake="QUORVEL_MAINTAINER"),
 }
-NUMBER_FACTS = {"copyright_year", "picture_width", "picture_height", "frame_period_ms",
-                "still_frame"}
-FACT_FORMS = {
-    "release_date": (re.compile(r"\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])"), "a date YYYY-MM-DD"),
-    "maintainer": (re.compile(r"[^<>@]+ <[^<>@\s]+@[^<>@\s]+\.[a-z]+>"), "a name and <address>"),
-    "text_domain": (re.compile(r"[a-z][a-z0-9-]*"), "a lower-case file name"),
+# What product.h says about a fact, above its constant.
+CPP_NOTES = {
+    "frame_period_ms": "// One frame every FRAME_PERIOD_MS milliseconds.",
+    "still_frame": "// The frame an animation that starts still shows (reduced motion).",
+    "text_domain": "// The gettext domain of the Linux program's catalogs: "
+                   "share/locale/*/LC_MESSAGES/DOMAIN.mo.",
 }
 PLACEHOLDER = re.compile(r"\{([a-z_]+)\}")
 MNEMONIC = re.compile(r"&(.)")
@@ -67,16 +99,17 @@ def read_facts(path):
         if not line or line.startswith("#"):
             continue
         name, equals, value = (part.strip() for part in line.partition("="))
-        if not equals or name not in FACT_NAMES or name in facts:
+        if not equals or name not in FACTS or name in facts:
             raise ProductError(f"{path}:{number}: not a fact of the product: {line}")
-        if name in NUMBER_FACTS:
+        fact = FACTS[name]
+        if fact.kind is int:
             if not value.isdigit():
                 raise ProductError(f"{path}:{number}: {name} must be a whole number")
             value = int(value)
-        if name in FACT_FORMS and not FACT_FORMS[name][0].fullmatch(value):
-            raise ProductError(f"{path}:{number}: {name} must be {FACT_FORMS[name][1]}")
+        if fact.form and not fact.form[0].fullmatch(value):
+            raise ProductError(f"{path}:{number}: {name} must be {fact.form[1]}")
         facts[name] = value
-    missing = FACT_NAMES - facts.keys()
+    missing = FACTS.keys() - facts.keys()
     if missing:
         raise ProductError(f"{path}: missing {', '.join(sorted(missing))}")
     return facts
@@ -185,6 +218,9 @@ def check_catalog(language, path, template, entries):
         if msgstr == "" or "fuzzy" in flags:
             problems.append(f"{context}: not translated")
             continue
+        if (source.count("\n"), source.endswith("\n")) != (msgstr.count("\n"),
+                                                           msgstr.endswith("\n")):
+            problems.append(f"{context}: line breaks differ from {source!r}")
         if sorted(PLACEHOLDER.findall(msgstr)) != sorted(PLACEHOLDER.findall(source)):
             problems.append(f"{context}: placeholders differ from {source!r}")
         if (mnemonic_of(source) is None) != (mnemonic_of(msgstr) is None):
@@ -306,23 +342,21 @@ def cpp_header(facts, version, texts, source_texts):
         "",
         "namespace product {",
         "",
-        f"inline constexpr char NAME[] = {cpp_string(facts['name'])};",
-        f"inline constexpr char VENDOR[] = {cpp_string(facts['vendor'])};",
-        f"inline constexpr char APP_ID[] = {cpp_string(facts['app_id'])};",
         f"inline constexpr char VERSION[] = {cpp_string(version)};",
         f"inline constexpr int VERSION_PARTS[] = {{{', '.join(str(int(p)) for p in parts)}}};",
-        f"inline constexpr int COPYRIGHT_YEAR = {facts['copyright_year']};",
+    ]
+    for name, fact in FACTS.items():
+        if fact.cpp:
+            if name in CPP_NOTES:
+                lines.append(CPP_NOTES[name])
+            value = facts[name]
+            lines.append(f"inline constexpr char {fact.cpp}[] = {cpp_string(value)};"
+                         if fact.kind is str else
+                         f"inline constexpr {fact.cpp_type or 'int'} {fact.cpp} = {value};")
+    lines += [
         "// The picture every program animates by default.",
         "inline constexpr glow::Size PICTURE_SIZE{"
         f"{facts['picture_width']}, {facts['picture_height']}}};",
-        "// One frame every FRAME_PERIOD_MS milliseconds.",
-        f"inline constexpr unsigned FRAME_PERIOD_MS = {facts['frame_period_ms']};",
-        "// The frame an animation that starts still shows (reduced motion).",
-        f"inline constexpr int STILL_FRAME = {facts['still_frame']};",
-        f"inline constexpr char HELP_URI[] = {cpp_string(facts['help_uri'])};",
-        f"inline constexpr char LANGUAGE[] = {cpp_string(facts['built_in_language'])};",
-        "// The gettext domain of the Linux program's catalogs: share/locale/*/LC_MESSAGES/DOMAIN.mo.",
-        f"inline constexpr char TEXT_DOMAIN[] = {cpp_string(facts['text_domain'])};",
         "",
         "// The texts of the built-in language, named after their identifiers in product/po.",
         "namespace text {",
@@ -368,31 +402,31 @@ def rc_header(facts, version, language):
         f'#define QUORVEL_VERSION_BLOCK "{language.langid:04x}04b0"',
         f"#define QUORVEL_VERSION_TRANSLATION 0x{language.langid:X}, 1200",
         "",
-        f"#define QUORVEL_NAME {rc_string(facts['name'])}",
-        f"#define QUORVEL_VENDOR {rc_string(facts['vendor'])}",
         f"#define QUORVEL_VERSION_TEXT {rc_string(version)}",
         f"#define QUORVEL_VERSION_NUMBERS {', '.join(parts)}",
-        f"#define QUORVEL_PICTURE_WIDTH {facts['picture_width']}",
-        f"#define QUORVEL_PICTURE_HEIGHT {facts['picture_height']}",
-        "",
     ]
-    lines += [f"#define QUORVEL_TEXT_{symbol(c)} {rc_string(t)}" for c, t in texts.items()]
+    lines += [f"#define {fact.rc} "
+              f"{rc_string(facts[name]) if fact.kind is str else facts[name]}"
+              for name, fact in FACTS.items() if fact.rc]
+    lines.append("")
+    # A text in lines is laid out for a terminal (a --help summary): no Windows program shows
+    # one, and the resource compiler's strings take no line break.
+    lines += [f"#define QUORVEL_TEXT_{symbol(c)} {rc_string(t)}" for c, t in texts.items()
+              if "\n" not in t]
     lines.append("")
     return "\n".join(lines)
 
 
 def web_script(facts, version, languages):
-    product = {
-        "name": facts["name"],
+    product = {fact.web: facts[name] for name, fact in FACTS.items() if fact.web}
+    product.update({
         "version": version,
         # The language the page falls back to, and the one its HTML is written in.
         "language": SOURCE_LANGUAGE,
         "pictureSize": {"width": facts["picture_width"], "height": facts["picture_height"]},
-        "framePeriodMs": facts["frame_period_ms"],
-        "stillFrame": facts["still_frame"],
         # Every language's texts, by its BCP 47 tag (en, de, pt-BR, zh-CN).
         "languages": {language.tag: language.texts for language in languages},
-    }
+    })
     body = json.dumps(product, ensure_ascii=False, indent=2)
     return (f"// {GENERATED}\n"
             "// The product for the page: its facts and the texts of every language.\n"
@@ -443,27 +477,16 @@ def cmake_variables(facts, version, languages):
     source = languages[0]
     translations = languages[1:]
     texts = source.texts
-    values = {
-        "QUORVEL_NAME": facts["name"],
-        "QUORVEL_VENDOR": facts["vendor"],
-        "QUORVEL_APP_ID": facts["app_id"],
+    values = {fact.cmake: str(facts[name]) for name, fact in FACTS.items() if fact.cmake}
+    values.update({
         "QUORVEL_VERSION": version,
         "QUORVEL_VERSION_SHORT": ".".join(version.split(".")[:2]),
-        "QUORVEL_COPYRIGHT_YEAR": str(facts["copyright_year"]),
-        "QUORVEL_PICTURE_WIDTH": str(facts["picture_width"]),
-        "QUORVEL_PICTURE_HEIGHT": str(facts["picture_height"]),
-        "QUORVEL_FRAME_PERIOD_MS": str(facts["frame_period_ms"]),
         "QUORVEL_FRAME_PERIOD_US": str(facts["frame_period_ms"] * 1000),
-        "QUORVEL_HELP_URI": facts["help_uri"],
-        "QUORVEL_RELEASE_DATE": facts["release_date"],
         # As Debian's changelog writes a date (RFC 2822), at noon UTC.
         "QUORVEL_RELEASE_DATE_RFC2822": email.utils.format_datetime(
             datetime.datetime.fromisoformat(facts["release_date"] + "T12:00:00+00:00")),
-        "QUORVEL_MAINTAINER": facts["maintainer"],
         # The maintainer's address alone, for the metainfo's update contact.
         "QUORVEL_MAINTAINER_ADDRESS": email.utils.parseaddr(facts["maintainer"])[1],
-        "QUORVEL_TEXT_DOMAIN": facts["text_domain"],
-        "QUORVEL_BUILT_IN_LANGUAGE": facts["built_in_language"],
         # Every language that has a catalog (gettext's codes), and every language a Windows
         # satellite is built for: these and English.
         "QUORVEL_LANGUAGES": ";".join(language.code for language in translations),
@@ -487,7 +510,7 @@ def cmake_variables(facts, version, languages):
             languages, "p", ["metainfo.window", "metainfo.colours", "metainfo.saver"], " " * 4),
         "QUORVEL_METAINFO_RELEASE_DESCRIPTION": metainfo_lines(
             languages, "p", ["metainfo.release"], " " * 8),
-    }
+    })
     for language in languages:
         values[f"QUORVEL_WINDOWS_ABBREVIATION_{language.code}"] = language.abbreviation
         values[f"QUORVEL_WINDOWS_LANGID_{language.code}"] = f"0x{language.langid:04X}"
@@ -496,6 +519,10 @@ def cmake_variables(facts, version, languages):
         values[f"QUORVEL_TEXT_{symbol(context)}"] = text
         # As a menu text reads on screen.
         values[f"QUORVEL_SHOWN_{symbol(context)}"] = shown_text(text)
+        # In lines of at most 76 columns, as the Debian package's description wants a
+        # paragraph (CPack indents each line by one).
+        if "\n" not in text:
+            values[f"QUORVEL_WRAPPED_{symbol(context)}"] = textwrap.fill(text, 76)
     lines = [f"# {GENERATED}"]
     lines += [f"set({name} {cmake_string(value)})" for name, value in values.items()]
     return "\n".join(lines) + "\n"

@@ -47,8 +47,12 @@ std::string RoffText(std::string_view text) {
 }
 
 std::string ManualSynopsis() {
+  return ManualSynopsis(cli::InfoOf(OptionTable()));
+}
+
+std::string ManualSynopsis(std::span<const cli::OptionInfo> rows) {
   std::string text = ".B " + std::string(PROGRAM_NAME) + "\n";
-  for (const cli::Option<RenderOptions>& option : OptionTable()) {
+  for (const cli::OptionInfo& option : rows) {
     if (option.role != cli::OptionRole::Setting) {
       continue;
     }
@@ -64,12 +68,15 @@ std::string ManualSynopsis() {
 }
 
 std::string ManualOptionList() {
+  return ManualOptionList(cli::InfoOf(OptionTable()));
+}
+
+std::string ManualOptionList(std::span<const cli::OptionInfo> rows) {
   std::string text;
-  for (const cli::Option<RenderOptions>& option : OptionTable()) {
-    const cli::OptionInfo row = option.Info();
+  for (const cli::OptionInfo& row : rows) {
     text += ".TP\n" + OptionWithValue(row) + "\n";
     // A sentence starts with a capital, unless its first word is a name like "h264".
-    std::string help(row.help);
+    std::string help = cli::HelpText(row);
     const std::string firstWord = help.substr(0, help.find_first_of(" ,:;"));
     if (std::none_of(firstWord.begin(), firstWord.end(),
                      [](unsigned char c) { return std::isdigit(c); })) {

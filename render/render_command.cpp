@@ -399,7 +399,7 @@ int RunRenderCommand(std::span<const std::string_view> arguments, std::ostream& 
         out << UsageText();
         break;
       case cli::Answer::ShowVersion:
-        out << VersionText() << '\n';
+        out << VersionText();
         break;
       case cli::Answer::Run:
         Render(command.options, out, err, environment);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,24 +35,6 @@ void ApplySize(RenderOptions& options, std::string_view value) {
   options.size = *size;
 }
 
-void ApplySeed(RenderOptions& options, std::string_view value) {
-  const std::optional<std::uint32_t> seed = cli::ParseUnsigned32(value);
-  if (!seed) {
-    throw cli::UsageError("--seed must be a whole number from 0 to 4294967295, got " +
-                          cli::QuotedText(value));
-  }
-  options.seed = *seed;
-}
-
-void ApplyFrames(RenderOptions& options, std::string_view value) {
-  const std::optional<std::uint32_t> frames = cli::ParseUnsigned32(value);
-  if (!frames || *frames < 1 || *frames > MAX_FRAMES) {
-    throw cli::UsageError("--frames must be a whole number from 1 to " +
-                          std::to_string(MAX_FRAMES) + ", got " + cli::QuotedText(value));
-  }
-  options.frames = *frames;
-}
-
 void ApplyOutput(RenderOptions& options, std::string_view value) {
   options.output = std::filesystem::path(value);
   options.outputNaming = OutputNaming::Given;
@@ -61,20 +44,8 @@ void ApplyEveryFrame(RenderOptions& options, std::string_view) {
   options.frameFiles = FrameFiles::EveryFrame;
 }
 
-void ApplyInput(RenderOptions& options, std::string_view value) {
-  options.input = std::filesystem::path(value);
-}
-
 void ApplyNoSpots(RenderOptions& options, std::string_view) {
   options.spots = glow::SpotMode::None;
-}
-
-void ApplySpotsLog(RenderOptions& options, std::string_view value) {
-  options.spotsLog = std::filesystem::path(value);
-}
-
-void ApplyVideo(RenderOptions& options, std::string_view value) {
-  options.video = std::filesystem::path(value);
 }
 
 void ApplyVideoCodec(RenderOptions& options, std::string_view value) {
@@ -85,74 +56,6 @@ void ApplyVideoCodec(RenderOptions& options, std::string_view value) {
   }
 }
 
-void ApplyAnimation(RenderOptions& options, std::string_view value) {
-  options.animation = std::filesystem::path(value);
-}
-
-void ApplyFrameRate(RenderOptions& options, std::string_view value) {
-  const std::optional<std::uint32_t> rate = cli::ParseUnsigned32(value);
-  if (!rate || *rate < 1 || *rate > MAX_FRAME_RATE) {
-    throw cli::UsageError("--frame-rate must be a whole number of frames a second from 1 to " +
-                          std::to_string(MAX_FRAME_RATE) + ", got " + cli::QuotedText(value));
-  }
-  options.frameRate = *rate;
-}
-
-void ApplyVideoRate(RenderOptions& options, std::string_view value) {
-  const std::optional<std::uint32_t> rate = cli::ParseUnsigned32(value);
-  if (!rate || *rate < 1 || *rate > MAX_FRAME_RATE) {
-    throw cli::UsageError("--video-rate must be a whole number of frames a second from 1 to " +
-                          std::to_string(MAX_FRAME_RATE) + ", e.g. 24, 25, 30, 50 or 60, got " +
-                          cli::QuotedText(value));
-  }
-  options.videoRate = *rate;
-}
-
-// Seconds with at most one decimal, "0.5" or "2", as tenths of a second.
-std::optional<std::uint32_t> ParseTenths(std::string_view text) {
-  const std::size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view tenth = point == std::string_view::npos ? "0" : text.substr(point + 1);
-  if (whole.empty() || whole.size() > 4 || tenth.size() != 1) {
-    return std::nullopt;
-  }
-  const std::optional<std::uint32_t> seconds = cli::ParseUnsigned32(whole);
-  const std::optional<std::uint32_t> tenths = cli::ParseUnsigned32(tenth);
-  if (!seconds || !tenths) {
-    return std::nullopt;
-  }
-  return *seconds * 10 + *tenths;
-}
-
-void ApplyKeyframeInterval(RenderOptions& options, std::string_view value) {
-  const std::optional<std::uint32_t> tenths = ParseTenths(value);
-  if (!tenths || *tenths < 1 || *tenths > MAX_KEYFRAME_TENTHS) {
-    throw cli::UsageError("--keyframe-interval must be seconds from 0.1 to " +
-                          std::to_string(MAX_KEYFRAME_TENTHS / 10) +
-                          " with at most one decimal, e.g. 0.5 or 2, got " +
-                          cli::QuotedText(value));
-  }
-  options.keyframeTenths = *tenths;
-}
-
-void ApplyLoop(RenderOptions& options, std::string_view value) {
-  const std::optional<std::uint32_t> seconds = cli::ParseUnsigned32(value);
-  if (!seconds || *seconds < 1 || *seconds > MAX_LOOP_SECONDS) {
-    throw cli::UsageError("--loop must be a whole number of seconds from 1 to " +
-                          std::to_string(MAX_LOOP_SECONDS) + ", got " + cli::QuotedText(value));
-  }
-  options.loopSeconds = *seconds;
-}
-
-void ApplyQuality(RenderOptions& options, std::string_view value) {
-  const std::optional<std::uint32_t> quality = cli::ParseUnsigned32(value);
-  if (!quality || *quality < MIN_QUALITY || *quality > MAX_QUALITY) {
-    throw cli::UsageError("--quality must be a whole number from " + std::to_string(MIN_QUALITY) +
-                          " to " + std::to_string(MAX_QUALITY) + ", got " + cli::QuotedText(value));
-  }
-  options.quality = static_cast<int>(*quality);
-}
-
 using Option = cli::Option<RenderOptions>;
 
 constexpr std::array OPTIONS{
@@ -161,46 +64,72 @@ constexpr std::array OPTIONS{
            .help = "canvas size in pixels",
            .apply = ApplySize,
            .shownDefault = [] { return cli::SizeText(product::PICTURE_SIZE) + ", the window's"; }},
-    Option{"--seed", "N", "random seed, 0 to 4294967295 (default: the clock)", ApplySeed},
-    Option{"--frames", "N", "frames to render, 1 to 999999 (default 1)", ApplyFrames},
+    Option{.name = "--seed",
+           .valueName = "N",
+           .help = "random seed, {range} (default: the clock)",
+           .value = cli::Whole(0, std::numeric_limits<std::uint32_t>::max()),
+           .store = cli::INTO<&RenderOptions::seed>},
+    Option{.name = "--frames",
+           .valueName = "N",
+           .help = "frames to render, {range}",
+           .shownDefault = [] { return std::to_string(RenderOptions{}.frames); },
+           .value = cli::Whole(1, MAX_FRAMES),
+           .store = cli::INTO<&RenderOptions::frames>},
     Option{"--output", "FILE",
            "PNG of the last frame (default quorvel.png, only without --video, --animation "
            "and --every-frame)",
            ApplyOutput},
     Option{"--every-frame", "", "also write each frame as STEM-000001.png... beside FILE",
            ApplyEveryFrame},
-    Option{"--input", "PNG", "start from this picture, at its size, instead of black", ApplyInput},
+    Option{.name = "--input",
+           .valueName = "PNG",
+           .help = "start from this picture, at its size, instead of black",
+           .store = cli::INTO<&RenderOptions::input>},
     Option{"--no-spots", "", "glow only: drop no discs", ApplyNoSpots},
-    Option{"--spots-log", "FILE", "write every disc dropped as one JSON object a line",
-           ApplySpotsLog},
-    Option{"--video", "FILE",
-           "also encode every frame as a video: .mp4 (H.264), .webm (VP9), .mkv (H.264, VP9 "
-           "or FFV1)",
-           ApplyVideo},
+    Option{.name = "--spots-log",
+           .valueName = "FILE",
+           .help = "write every disc dropped as one JSON object a line",
+           .store = cli::INTO<&RenderOptions::spotsLog>},
+    Option{.name = "--video",
+           .valueName = "FILE",
+           .help = "also encode every frame as a video: .mp4 (H.264), .webm (VP9), .mkv (H.264, "
+                   "VP9 or FFV1)",
+           .store = cli::INTO<&RenderOptions::video>},
     Option{"--video-codec", "CODEC",
            "h264, vp9 or ffv1 (lossless RGB); .mkv holds any (default h264)", ApplyVideoCodec},
-    Option{"--animation", "FILE", "also write every frame as an animated WebP, looping",
-           ApplyAnimation},
+    Option{.name = "--animation",
+           .valueName = "FILE",
+           .help = "also write every frame as an animated WebP, looping",
+           .store = cli::INTO<&RenderOptions::animation>},
     Option{.name = "--frame-rate",
            .valueName = "N",
-           .help = "the animation's pace, frames a second: video 1 to 120, animation 1 to 50",
-           .apply = ApplyFrameRate,
-           .shownDefault = [] { return std::to_string(DEFAULT_FRAME_RATE) + ", the window's"; }},
-    Option{"--video-rate", "N",
-           "the video's own frames a second, 1 to 120 (24, 25, 30, 60...), each frame held for "
-           "its time (default: --frame-rate)",
-           ApplyVideoRate},
+           .help = "the animation's pace, frames a second: video {range}, animation 1 to 50",
+           .shownDefault = [] { return std::to_string(DEFAULT_FRAME_RATE) + ", the window's"; },
+           .value = cli::Whole(1, MAX_FRAME_RATE, "frames a second"),
+           .store = cli::INTO<&RenderOptions::frameRate>},
+    Option{.name = "--video-rate",
+           .valueName = "N",
+           .help = "the video's own frames a second, {range} (24, 25, 30, 60...), each frame held "
+                   "for its time (default: --frame-rate)",
+           .value = cli::Whole(1, MAX_FRAME_RATE, "frames a second", ", e.g. 24, 25, 30, 50 or 60"),
+           .store = cli::INTO<&RenderOptions::videoRate>},
     Option{.name = "--keyframe-interval",
            .valueName = "SECONDS",
-           .help = "the video's keyframes this far apart, 0.1 to 60, each GOP closed",
-           .apply = ApplyKeyframeInterval,
-           .shownDefault = [] { return std::to_string(DEFAULT_KEYFRAME_TENTHS / 10); }},
-    Option{"--loop", "SECONDS",
-           "loop without a cut: fade SECONDS rendered past the end into the start", ApplyLoop},
-    Option{"--quality", "Q",
-           "1 to 100: the video's constant quality (default 80); makes "
-           "the animation lossy (default lossless)",
-           ApplyQuality},
+           .help = "the video's keyframes this far apart, {range}, each GOP closed",
+           .shownDefault = [] { return std::to_string(DEFAULT_KEYFRAME_TENTHS / 10); },
+           .value = cli::Tenths(1, MAX_KEYFRAME_TENTHS, "seconds", ", e.g. 0.5 or 2"),
+           .store = cli::INTO<&RenderOptions::keyframeTenths>},
+    Option{.name = "--loop",
+           .valueName = "SECONDS",
+           .help = "loop without a cut: fade SECONDS rendered past the end into the start",
+           .value = cli::Whole(1, MAX_LOOP_SECONDS, "seconds"),
+           .store = cli::INTO<&RenderOptions::loopSeconds>},
+    Option{.name = "--quality",
+           .valueName = "Q",
+           .help = "{range}: the video's constant quality (default 80); makes the animation lossy "
+                   "(default lossless)",
+           .value = cli::Whole(MIN_QUALITY, MAX_QUALITY),
+           .store = cli::INTO<&RenderOptions::quality>},
     cli::HelpOption<RenderOptions>(),
     cli::VersionOption<RenderOptions>(),
 };
@@ -386,7 +315,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string(PROGRAM_NAME) + " " + product::VERSION;
+  return cli::VersionLine(PROGRAM_NAME, product::VERSION);
 }
 
 }  // namespace render

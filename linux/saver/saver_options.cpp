@@ -1,23 +1,13 @@
 #include "linux/saver/saver_options.h"
 
 #include <array>
+#include <limits>
 
 #include "cli/quoted_text.h"
 #include "cli/text_parsing.h"
 
 namespace saver {
 namespace {
-
-// `what` is the rest of the sentence "--OPTION must be ...".
-std::uint32_t RequireUnsigned(std::string_view option, std::string_view value,
-                              std::string_view what) {
-  const std::optional<std::uint32_t> number = cli::ParseUnsigned32(value);
-  if (!number) {
-    throw cli::UsageError(std::string(option) + " must be " + std::string(what) + ", got " +
-                          cli::QuotedText(value));
-  }
-  return *number;
-}
 
 void ApplyRoot(SaverOptions& options, std::string_view) {
   options.window = WindowChoice::Root;
@@ -41,15 +31,6 @@ void ApplyWindowId(SaverOptions& options, std::string_view value) {
   options.windowId = *id;
 }
 
-void ApplyDelay(SaverOptions& options, std::string_view value) {
-  options.delayMicroseconds =
-      RequireUnsigned("--delay", value, "a whole number of microseconds from 0 to 4294967295");
-}
-
-void ApplySeed(SaverOptions& options, std::string_view value) {
-  options.seed = RequireUnsigned("--seed", value, "a whole number from 0 to 4294967295");
-}
-
 void ApplyFps(SaverOptions& options, std::string_view) {
   options.fps = FpsDisplay::Shown;
 }
@@ -70,9 +51,14 @@ constexpr std::array OPTIONS{
     Option{.name = "--delay",
            .valueName = "MICROSECONDS",
            .help = "time from one frame to the next",
-           .apply = ApplyDelay,
-           .shownDefault = [] { return std::to_string(DEFAULT_DELAY_US); }},
-    Option{"--seed", "N", "start the random discs from N instead of the clock", ApplySeed},
+           .shownDefault = [] { return std::to_string(SaverOptions{}.delayMicroseconds); },
+           .value = cli::Whole(0, std::numeric_limits<std::uint32_t>::max(), "microseconds"),
+           .store = cli::INTO<&SaverOptions::delayMicroseconds>},
+    Option{.name = "--seed",
+           .valueName = "N",
+           .help = "start the random discs from N instead of the clock",
+           .value = cli::Whole(0, std::numeric_limits<std::uint32_t>::max()),
+           .store = cli::INTO<&SaverOptions::seed>},
     Option{"--fps", "", "show frames per second and the processor load in a corner", ApplyFps},
     cli::HelpOption<SaverOptions>(),
     cli::VersionOption<SaverOptions>(),
@@ -85,8 +71,7 @@ constexpr cli::Syntax SYNTAX{cli::DashForms::OneOrTwo, cli::Repeats::Applied,
 
 constexpr cli::Usage USAGE{
     PROGRAM_NAME,
-    "The glow animation as an XScreenSaver hack: every frame the picture is blurred by one pixel\n"
-    "in eight directions, shown, and a new random disc is dropped into it.\n",
+    product::source_text::USAGE_SAVER.source,
     "The back end: X11 (through XCB) with --window-id or when XSCREENSAVER_WINDOW is set, as\n"
     "under XScreenSaver; else Wayland (through the layer shell) when WAYLAND_DISPLAY is set;\n"
     "else X11 on DISPLAY. --overlay needs Wayland. On Wayland a picture the compositor does not\n"
@@ -124,7 +109,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string(PROGRAM_NAME) + " " + product::VERSION + "\n";
+  return cli::VersionLine(PROGRAM_NAME, product::VERSION);
 }
 
 }  // namespace saver

@@ -2,10 +2,14 @@
 // settings applied in order, or the exact refusal. The rules every syntax shares run under all
 // sixteen; each choice of the syntax has its own table.
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -320,6 +324,98 @@ TEST(OptionParser, RowsWithoutASettingsTypeParseAsTheTableDoes) {
       });
   EXPECT_EQ(answer, Answer::ShowVersion);
   EXPECT_EQ(seen, (std::vector<std::string>{"1:9", "0:"}));
+}
+
+}  // namespace
+}  // namespace cli
+
+namespace cli {
+namespace {
+
+// Rows without a handler: the value is read as the row's spec says, refused in the row's words,
+// and stored into the row's member, whatever its type.
+struct Typed {
+  std::uint32_t count = 3;
+  std::optional<std::uint32_t> tenths;
+  std::optional<int> level;
+  std::filesystem::path file;
+  std::string name;
+};
+
+using TypedOption = Option<Typed>;
+
+constexpr std::array TYPED{
+    TypedOption{.name = "--count",
+                .valueName = "N",
+                .help = "how many, {range}",
+                .value = Whole(2, 9, "tries"),
+                .store = INTO<&Typed::count>},
+    TypedOption{.name = "--wait",
+                .valueName = "SECONDS",
+                .help = "wait {range} seconds",
+                .value = Tenths(5, 125, "seconds", ", e.g. 1.5"),
+                .store = INTO<&Typed::tenths>},
+    TypedOption{.name = "--level",
+                .valueName = "L",
+                .help = "level",
+                .value = Whole(0, 4),
+                .store = INTO<&Typed::level>},
+    TypedOption{
+        .name = "--file", .valueName = "FILE", .help = "a file", .store = INTO<&Typed::file>},
+    TypedOption{
+        .name = "--name", .valueName = "NAME", .help = "a name", .store = INTO<&Typed::name>},
+};
+
+Typed ParseTyped(std::vector<std::string_view> arguments) {
+  Typed typed;
+  ParseOptions(arguments, Syntax{}, std::span<const TypedOption>(TYPED), typed);
+  return typed;
+}
+
+TEST(TypedRows, StoreTheValueIntoTheirMember) {
+  const Typed typed =
+      ParseTyped({"--count", "9", "--wait=0.5", "--level", "4", "--file", "a b", "--name", "x"});
+  EXPECT_EQ(typed.count, 9u);
+  EXPECT_EQ(typed.tenths, 5u);
+  EXPECT_EQ(typed.level, 4);
+  EXPECT_EQ(typed.file, std::filesystem::path("a b"));
+  EXPECT_EQ(typed.name, "x");
+  EXPECT_EQ(ParseTyped({"--wait", "12.5"}).tenths, 125u);
+  EXPECT_EQ(ParseTyped({"--wait", "3"}).tenths, 30u);
+  EXPECT_EQ(ParseTyped({}).count, 3u);
+}
+
+TEST(TypedRows, RefuseInTheRowsWordsWithItsRange) {
+  const std::pair<std::vector<std::string_view>, std::string_view> refused[] = {
+      {{"--count", "1"}, "--count must be a whole number of tries from 2 to 9, got '1'"},
+      {{"--count", "10"}, "--count must be a whole number of tries from 2 to 9, got '10'"},
+      {{"--count", "-3"}, "--count must be a whole number of tries from 2 to 9, got '-3'"},
+      {{"--level", "x"}, "--level must be a whole number from 0 to 4, got 'x'"},
+      {{"--wait", "0.4"},
+       "--wait must be seconds from 0.5 to 12.5 with at most one decimal, e.g. 1.5, got '0.4'"},
+      {{"--wait", "12.6"},
+       "--wait must be seconds from 0.5 to 12.5 with at most one decimal, e.g. 1.5, got '12.6'"},
+      {{"--wait", "1.25"},
+       "--wait must be seconds from 0.5 to 12.5 with at most one decimal, e.g. 1.5, got '1.25'"},
+      {{"--wait", ".5"},
+       "--wait must be seconds from 0.5 to 12.5 with at most one decimal, e.g. 1.5, got '.5'"},
+  };
+  for (const auto& [arguments, message] : refused) {
+    SCOPED_TRACE(arguments[1]);
+    try {
+      ParseTyped(arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+}
+
+TEST(TypedRows, HelpSaysTheRangeOfTheRow) {
+  const std::string help =
+      UsageText({"prog", "", ""}, Syntax{}, std::span<const TypedOption>(TYPED));
+  EXPECT_NE(help.find("how many, 2 to 9\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("wait 0.5 to 12.5 seconds\n"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(MenuText, WindowsMnemonicBecomesGtkMnemonic) {
 }
 
 ProgramCommand ParseProgram(std::vector<std::string_view> arguments) {
-  return ParseProgramCommandLine(arguments);
+  return ParseCommandLine(arguments);
 }
 
 TEST(CommandLine, NoArgumentsRunInAWindowAndFullscreenStartsInFullScreen) {
@@ -78,12 +78,12 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLine) {
 }
 
 TEST(CommandLine, HelpListsEveryOptionOfTheTable) {
-  const std::string help = ProgramUsageText();
+  const std::string help = UsageText();
   EXPECT_TRUE(help.starts_with("Usage: quorvel [OPTION]...\n")) << help;
-  for (const cli::Option<ProgramCommand>& option : ProgramOptions()) {
+  for (const cli::Option<ProgramCommand>& option : OptionTable()) {
     EXPECT_NE(help.find("  " + std::string(option.name)), std::string::npos) << option.name;
   }
-  EXPECT_EQ(ProgramVersionText().rfind("quorvel ", 0), 0u);
+  EXPECT_EQ(VersionText().rfind("quorvel ", 0), 0u);
 }
 
 TEST(Translations, CatalogsLieInShareLocaleBesideTheProgramsBin) {
@@ -372,6 +372,9 @@ TEST(Translations, ChineseIsTheBuiltInText) {
       {shown::METAINFO_COLOURS, product::text::METAINFO_COLOURS},
       {shown::METAINFO_SAVER, product::text::METAINFO_SAVER},
       {shown::METAINFO_RELEASE, product::text::METAINFO_RELEASE},
+      {shown::USAGE_PROGRAM, product::text::USAGE_PROGRAM},
+      {shown::USAGE_SAVER, product::text::USAGE_SAVER},
+      {shown::DESCRIPTION_GLOW, product::text::DESCRIPTION_GLOW},
   };
   ASSERT_EQ(std::size(texts), std::size(shown::ALL));
   const UserLocale locale("zh_CN.UTF-8", nullptr);

@@ -53,6 +53,9 @@ class Generated(ProductCopy):
         self.assertIn('ABOUT_NOTICE[] = L"版权所有 (C) 2026";', header)
         resources = (self.output / "product/product_rc.h").read_text(encoding="utf-8")
         self.assertIn("#define QUORVEL_VERSION_NUMBERS 1, 0, 0, 1\n", resources)
+        # A text laid out in lines for a terminal is for the command line, not the resources.
+        self.assertIn("USAGE_PROGRAM{", header)
+        self.assertNotIn("USAGE_PROGRAM", resources)
         self.assertIn('#define QUORVEL_TEXT_MENU_ABOUT "关于 Quorvel(&A)..."\n', resources)
         # The Linux program's gettext keys are the English texts, filled in like the rest.
         self.assertIn('source_text {\n'
@@ -128,6 +131,9 @@ class Generated(ProductCopy):
             ("a translation loses a placeholder", "po/zh_CN.po",
              'msgstr "版权所有 (C) {year}"', 'msgstr "版权所有 (C) 2026"',
              "about.notice: placeholders"),
+            ("a translation of a --help summary loses its line break", "po/de.po",
+             "alle {period} ms wird das Bild um ein Pixel\\nin acht",
+             "alle {period} ms wird das Bild um ein Pixel in acht", "usage.program: line breaks"),
             ("a text without an identifier", "po/zh_CN.po",
              'msgctxt "about.ok"\n', "", "needs a msgctxt"),
             ("a fact that is not a number", "facts.txt",
@@ -167,6 +173,53 @@ class Generated(ProductCopy):
         result = self.generate("1.0-beta")
         self.assertEqual(result.returncode, 1)
         self.assertRegex(result.stderr, re.escape("'1.0-beta'"))
+
+
+class AddAFact(ProductCopy):
+    """The recipe of CONTRIBUTING.md, followed in a copy of product/: one line in facts.txt and
+    one row in the generator's table, which says the fact's type and the outputs it goes to."""
+
+    LINE = "# Where a user asks for help.\nsupport_year = 2031\n"
+    ROW = ('    "support_year": Fact(int, cpp="SUPPORT_YEAR", web="supportYear", '
+           'cmake="QUORVEL_SUPPORT_YEAR"),\n')
+
+    def add_row(self):
+        self.edit("generate_product.py", "FACTS = {\n", "FACTS = {\n" + self.ROW)
+
+    def test_a_new_fact_reaches_the_outputs_its_row_names(self):
+        (self.source / "facts.txt").write_text(
+            (self.source / "facts.txt").read_text(encoding="utf-8") + self.LINE, encoding="utf-8")
+        self.add_row()
+        result = self.generate()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        header = (self.output / "product/product.h").read_text(encoding="utf-8")
+        self.assertIn("inline constexpr int SUPPORT_YEAR = 2031;\n", header)
+        self.assertIn('"supportYear": 2031,',
+                      (self.output / "product/product.js").read_text(encoding="utf-8"))
+        self.assertIn('set(QUORVEL_SUPPORT_YEAR "2031")\n',
+                      (self.output / "product.cmake").read_text(encoding="utf-8"))
+        self.assertNotIn("SUPPORT_YEAR", (self.output / "product/product_rc.h").read_text(
+            encoding="utf-8"))
+
+    def test_a_fact_is_refused_without_its_row_its_line_or_its_type(self):
+        cases = (
+            ("a line without a row", self.LINE, False, "not a fact of the product: support_year"),
+            ("a row without a line", "", True, "missing support_year"),
+            ("a value of another type", "support_year = soon\n", True,
+             "support_year must be a whole number"),
+        )
+        facts = (self.source / "facts.txt").read_text(encoding="utf-8")
+        script = (self.source / "generate_product.py").read_text(encoding="utf-8")
+        for name, line, row, message in cases:
+            with self.subTest(name):
+                (self.source / "facts.txt").write_text(facts + line, encoding="utf-8")
+                (self.source / "generate_product.py").write_text(script, encoding="utf-8")
+                if row:
+                    self.add_row()
+                result = self.generate()
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(self.output.exists())
 
 
 class AddALanguage(ProductCopy):

@@ -12,6 +12,7 @@
 
 #include "glow/random.h"
 #include "glow/spot.h"
+#include "render/animation_writer.h"
 #include "render/png_io.h"
 #include "render/render_options.h"
 #include "render/spots_log.h"
@@ -474,6 +475,10 @@ TEST(Cli, HelpListsEveryOptionAndVersionIsTheProjectVersion) {
   for (const cli::Option<RenderOptions>& option : OptionTable()) {
     EXPECT_NE(help.out.find("  " + std::string(option.name)), std::string::npos) << option.name;
   }
+  // The animation's limit is a rule between two options, not a row's range: the help says it.
+  EXPECT_NE(help.out.find("animation 1 to " + std::to_string(MAX_ANIMATION_FRAME_RATE) + " ("),
+            std::string::npos)
+      << help.out;
   const ProcessResult version = RunRenderer({"--version"}, work);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "quorvel-render " QUORVEL_PROJECT_VERSION "\n");

@@ -51,15 +51,31 @@
   using Option = cli::Option<Options>;
 
   constexpr std::array OPTIONS{
-      Option{"--ico", "FILE", "write the Windows icon (48, 32, 16 px at 16, 256 and true colours)",
-             [](Options& o, std::string_view v) { o.ico = std::filesystem::path(v); }},
-      Option{"--png-dir", "DIR", "write PNGs in the hicolor layout DIR/NxN/apps/NAME.png",
-             [](Options& o, std::string_view v) { o.pngDir = std::filesystem::path(v); }},
-      Option{"--png-sizes", "LIST",
-             "PNG sizes, comma-separated (default 16,22,24,32,48,64,128,256)",
-             [](Options& o, std::string_view v) { o.pngSizes = ParseSizes(v); }},
-      Option{"--png-name", "NAME", "PNG file name without extension (default quorvel)",
-             [](Options& o, std::string_view v) { o.pngName = std::string(v); }},
+      Option{.name = "--ico",
+             .valueName = "FILE",
+             .help = "write the Windows icon (48, 32, 16 px at 16, 256 and true colours)",
+             .store = cli::INTO<&Options::ico>},
+      Option{.name = "--png-dir",
+             .valueName = "DIR",
+             .help = "write PNGs in the hicolor layout DIR/NxN/apps/NAME.png",
+             .store = cli::INTO<&Options::pngDir>},
+      Option{.name = "--png-sizes",
+             .valueName = "LIST",
+             .help = "PNG sizes, comma-separated",
+             .apply = [](Options& o, std::string_view v) { o.pngSizes = ParseSizes(v); },
+             .shownDefault =
+                 [] {
+                   std::string sizes;
+                   for (const int size : Options{}.pngSizes) {
+                     sizes += (sizes.empty() ? "" : ",") + std::to_string(size);
+                   }
+                   return sizes;
+                 }},
+      Option{.name = "--png-name",
+             .valueName = "NAME",
+             .help = "PNG file name without extension",
+             .shownDefault = [] { return Options{}.pngName; },
+             .store = cli::INTO<&Options::pngName>},
       cli::HelpOption<Options>(),
   };
 
@@ -71,17 +87,27 @@
   constexpr cli::Usage USAGE{PROGRAM_NAME,
                              "Makes Quorvel's application icon files from its artwork.\n", ""};
 
-  std::string UsageText() {
-    return cli::UsageText(USAGE, SYNTAX, std::span<const Option>(OPTIONS));
+  std::span<const Option> OptionTable() {
+    return OPTIONS;
   }
 
+  std::string UsageText() {
+    return cli::UsageText(USAGE, SYNTAX, OptionTable());
+  }
+
+  struct Command {
+    cli::Answer action = cli::Answer::Run;
+    Options options;
+  };
+
   // Whether to make the files (and which) or to show the help.
-  cli::Answer Parse(std::span<const std::string_view> arguments, Options & options) {
-    const cli::Answer answer = cli::ParseOptions(arguments, SYNTAX, OPTIONS, options);
-    if (answer == cli::Answer::Run && !options.ico && !options.pngDir) {
+  Command ParseCommandLine(std::span<const std::string_view> arguments) {
+    Command command;
+    command.action = cli::ParseOptions(arguments, SYNTAX, OptionTable(), command.options);
+    if (command.action == cli::Answer::Run && !command.options.ico && !command.options.pngDir) {
       throw cli::UsageError("nothing to do: give --ico FILE and/or --png-dir DIR");
     }
-    return answer;
+    return command;
   }
 
 }  // namespace
@@ -90,12 +116,14 @@ int main(int argc, char** argv) {
   if (!cli::OpenClosedStandardStreams()) {
     return 1;
   }
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   Options options;
   try {
-    if (Parse(arguments, options) == cli::Answer::ShowHelp) {
+    const Command command = ParseCommandLine(arguments);
+    if (command.action == cli::Answer::ShowHelp) {
       return cli::WriteStandardOutput(PROGRAM_NAME, UsageText()) ? 0 : 1;
     }
+    options = command.options;
   } catch (const cli::UsageError& error) {
     std::fprintf(stderr, "%s\n", cli::RefusalLine(PROGRAM_NAME, error.what()).c_str());
     return 2;
