@@ -73,7 +73,9 @@ GlowWindow* GlowWindow::FromWidget(GtkWidget* window) {
 }
 
 GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate)
-    : m_window(GTK_WINDOW(gtk_application_window_new(app))), m_picture(started, allocate) {
+    : m_window(GTK_WINDOW(gtk_application_window_new(app))),
+      m_picture(started, allocate),
+      m_pointer(m_picture.Widget(), [this] { return IsFullScreen(); }) {
   gtk_window_set_title(m_window, product::NAME);
   gtk_window_set_resizable(m_window, FALSE);
   gtk_window_set_icon_name(m_window, product::APP_ID);
@@ -93,7 +95,7 @@ GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn all
   AddActions();
   AddShortcuts();
   AddContextMenu();
-  WatchPointer();
+  m_pointer.Watch();
   ShowPauseState();
 
   g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, this);
@@ -224,12 +226,6 @@ void GlowWindow::AddContextMenu() {
   gtk_widget_add_controller(m_picture.Widget(), GTK_EVENT_CONTROLLER(click));
 }
 
-void GlowWindow::WatchPointer() {
-  GtkEventController* const motion = gtk_event_controller_motion_new();
-  g_signal_connect(motion, "motion", G_CALLBACK(&GlowWindow::OnPointerMoved), this);
-  gtk_widget_add_controller(m_picture.Widget(), motion);
-}
-
 void GlowWindow::ToggleFullScreen() {
   if (IsFullScreen()) {
     LeaveFullScreen();
@@ -275,14 +271,14 @@ void GlowWindow::FollowFullScreen() {
 void GlowWindow::ShowFullScreenState(bool fullScreen) {
   if (fullScreen) {
     m_picture.SetMode(PictureMode::FullScreen);
-    m_pointerTimer = SourceId(g_timeout_add(POINTER_IDLE_MS, &GlowWindow::OnPointerIdle, this));
+    m_pointer.StartWaiting();
     return;
   }
   // Out of full screen, exactly the window of before: fixed size, picture at the client size.
   m_picture.SetMode(PictureMode::Window);
   gtk_window_set_resizable(m_window, FALSE);
   gtk_window_set_default_size(m_window, -1, -1);
-  ShowPointer();
+  m_pointer.Show();
 }
 
 // Brings the window to the state F11 asked for, one confirmed change at a time.
@@ -358,14 +354,6 @@ void GlowWindow::LeaveOwnFullScreen() {
   ShowFullScreenState(false);
 }
 
-void GlowWindow::ShowPointer() {
-  m_pointerTimer.Reset();
-  if (m_pointerHidden) {
-    gtk_widget_set_cursor(m_picture.Widget(), nullptr);
-    m_pointerHidden = false;
-  }
-}
-
 void GlowWindow::OnFullScreen(GSimpleAction*, GVariant*, gpointer self) {
   RunGuarded("full screen", [&] { static_cast<GlowWindow*>(self)->ToggleFullScreen(); });
 }
@@ -433,36 +421,6 @@ void GlowWindow::OnOwnMonitorGone(GdkMonitor*, gpointer self) {
     window->WatchOwnMonitor(first.Get());
     window->FitOwnMonitor();
   });
-}
-
-void GlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, gpointer self) {
-  RunGuarded("pointer", [&] {
-    auto* const window = static_cast<GlowWindow*>(self);
-    // Crossings and cursor changes report motion too; only a new position counts.
-    if (x == window->m_lastPointerX && y == window->m_lastPointerY) {
-      return;
-    }
-    window->m_lastPointerX = x;
-    window->m_lastPointerY = y;
-    window->ShowPointer();
-    if (window->IsFullScreen()) {
-      window->m_pointerTimer =
-          SourceId(g_timeout_add(POINTER_IDLE_MS, &GlowWindow::OnPointerIdle, self));
-    }
-  });
-}
-
-gboolean GlowWindow::OnPointerIdle(gpointer self) {
-  RunGuarded("pointer", [&] {
-    auto* const window = static_cast<GlowWindow*>(self);
-    // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
-    static_cast<void>(window->m_pointerTimer.Release());
-    if (window->IsFullScreen()) {
-      gtk_widget_set_cursor_from_name(window->m_picture.Widget(), "none");
-      window->m_pointerHidden = true;
-    }
-  });
-  return G_SOURCE_REMOVE;
 }
 
 void GlowWindow::OnResourceErrorGone(gpointer self, GObject*) {

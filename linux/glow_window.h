@@ -14,6 +14,7 @@
 
 #include "linux/glow_picture.h"
 #include "linux/gtk_handle.h"
+#include "linux/pointer_hider.h"
 
 namespace gtk_shell {
 
@@ -34,7 +35,7 @@ class GlowWindow {
   GMenuModel* Menu() const { return m_menu.Get(); }
   GtkWidget* MenuButton() const { return m_menuButton; }
   GtkWidget* ContextMenu() const { return m_contextMenu; }
-  bool PointerHidden() const { return m_pointerHidden; }
+  bool PointerHidden() const { return m_pointer.Hidden(); }
   // The "A required resource was unavailable." message, while it is shown.
   GtkWidget* ResourceErrorMessage() const { return m_resourceError; }
 
@@ -55,7 +56,7 @@ class GlowWindow {
   void OpenMenu();
 
   // How long the pointer may rest over the full-screen picture before it hides.
-  static constexpr guint POINTER_IDLE_MS = 2000;
+  static constexpr guint POINTER_IDLE_MS = PointerHider::IDLE_MS;
 
   GlowWindow(const GlowWindow&) = delete;
   GlowWindow& operator=(const GlowWindow&) = delete;
@@ -69,7 +70,6 @@ class GlowWindow {
   void AddShortcuts();
   void AddContextMenu();
   void ShowPauseState();
-  void WatchPointer();
   void FollowFullScreen();
   void ShowFullScreenState(bool fullScreen);
   void LeaveFullScreen();
@@ -78,7 +78,6 @@ class GlowWindow {
   void LeaveOwnFullScreen();
   void WatchOwnMonitor(GdkMonitor* monitor);
   void FitOwnMonitor();
-  void ShowPointer();
 
   static void OnDestroy(GtkWidget* window, gpointer self);
   static void OnAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
@@ -91,8 +90,6 @@ class GlowWindow {
   static gboolean OnOwnFullScreenUnconfirmed(gpointer self);
   static void OnOwnMonitorGeometry(GObject* monitor, GParamSpec* property, gpointer self);
   static void OnOwnMonitorGone(GdkMonitor* monitor, gpointer self);
-  static void OnPointerMoved(GtkEventControllerMotion* motion, double x, double y, gpointer self);
-  static gboolean OnPointerIdle(gpointer self);
   static void OnResourceErrorGone(gpointer self, GObject* message);
   static void OnPictureClicked(GtkGestureClick* gesture, int presses, double x, double y,
                                gpointer self);
@@ -102,10 +99,7 @@ class GlowWindow {
   GObjectRef<GMenuModel> m_menu;
   GtkWidget* m_menuButton = nullptr;
   GtkWidget* m_contextMenu = nullptr;  // a popover parented to the picture
-  SourceId m_pointerTimer;
-  bool m_pointerHidden = false;
-  double m_lastPointerX = -1;
-  double m_lastPointerY = -1;
+  PointerHider m_pointer;
   GtkWidget* m_resourceError = nullptr;  // weak: cleared when the message goes
   int m_aboutTicks = -1;                 // frames since the About item was chosen; -1 when none was
   static constexpr int ABOUT_AFTER_FRAMES = 3;
