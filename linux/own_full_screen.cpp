@@ -24,25 +24,26 @@ void OwnFullScreen::WatchSurface(GdkSurface* surface) {
 }
 
 void OwnFullScreen::Want(bool on) {
-  m_wanted = on ? State::On : State::Off;
+  m_steps.Want(on);
   Show();
 }
 
 // Brings the window to the state F11 asked for, one confirmed change at a time.
 void OwnFullScreen::Show() {
-  if (m_unconfirmed || m_shown == m_wanted) {
+  const FullScreenSteps::Change change = m_steps.Next();
+  if (change == FullScreenSteps::Change::None) {
     return;
   }
-  m_shown = m_wanted;
-  if (m_shown == State::On) {
+  if (change == FullScreenSteps::Change::Enter) {
     if (!Enter()) {
-      m_shown = m_wanted = State::Off;
+      m_steps.EnterRefused();
       return;
     }
   } else {
     Leave();
   }
   if (gtk_widget_get_mapped(GTK_WIDGET(m_window))) {
+    m_steps.Await();
     m_unconfirmed = SourceId(g_timeout_add(CONFIRM_MS, &OwnFullScreen::OnUnconfirmed, this));
   }
 }
@@ -104,11 +105,8 @@ void OwnFullScreen::Leave() {
 void OwnFullScreen::OnSurfaceLayout(GdkSurface*, int width, int height, gpointer self) {
   RunGuarded("full screen", [&] {
     auto* const own = static_cast<OwnFullScreen*>(self);
-    if (!own->m_unconfirmed) {
-      return;
-    }
     const bool monitorSized = width == own->m_area.width && height == own->m_area.height;
-    if (monitorSized == (own->m_shown == State::On)) {
+    if (own->m_steps.Confirm(monitorSized)) {
       own->m_unconfirmed.Reset();
       own->Show();
     }
@@ -120,6 +118,7 @@ gboolean OwnFullScreen::OnUnconfirmed(gpointer self) {
     auto* const own = static_cast<OwnFullScreen*>(self);
     // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
     static_cast<void>(own->m_unconfirmed.Release());
+    own->m_steps.StopAwaiting();
     own->Show();
   });
   return G_SOURCE_REMOVE;
@@ -128,7 +127,7 @@ gboolean OwnFullScreen::OnUnconfirmed(gpointer self) {
 void OwnFullScreen::OnMonitorGeometry(GObject*, GParamSpec*, gpointer self) {
   RunGuarded("full screen", [&] {
     auto* const own = static_cast<OwnFullScreen*>(self);
-    if (own->m_shown == State::On && own->m_monitor) {
+    if (own->m_steps.Shown() && own->m_monitor) {
       own->FitMonitor();
     }
   });
@@ -141,7 +140,7 @@ void OwnFullScreen::OnMonitorGone(GdkMonitor*, gpointer self) {
     GdkDisplay* const display = gtk_widget_get_display(GTK_WIDGET(own->m_window));
     const auto first = GObjectRef<GdkMonitor>::Adopt(
         GDK_MONITOR(g_list_model_get_item(gdk_display_get_monitors(display), 0)));
-    if (own->m_shown != State::On || !first || first.Get() == own->m_monitor.Get()) {
+    if (!own->m_steps.Shown() || !first || first.Get() == own->m_monitor.Get()) {
       return;
     }
     own->WatchMonitor(first.Get());

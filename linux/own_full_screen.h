@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "linux/full_screen_steps.h"
 #include "linux/gtk_handle.h"
 
 namespace gtk_shell {
@@ -25,11 +26,9 @@ class OwnFullScreen {
   void WatchSurface(GdkSurface* surface);
   // What F11 asked for: the window gets there one confirmed change at a time.
   void Want(bool on);
-  bool Wanted() const { return m_wanted == State::On; }
+  bool Wanted() const { return m_steps.Wanted(); }
 
  private:
-  enum class State { Off, On };
-
   void Show();
   bool Enter();
   void Leave();
@@ -44,15 +43,11 @@ class OwnFullScreen {
   GtkWindow* m_window;
   GtkWidget* m_picture;
   std::function<void(bool)> m_show;
-  // What F11 asked for, and what the window shows or is becoming. A change of size asked of the
-  // server before it has confirmed the last one could be lost, so the next change waits for the
-  // confirmation (or, should none come, for the timer).
-  State m_wanted = State::Off;
-  State m_shown = State::Off;
+  FullScreenSteps m_steps;
   GdkRectangle m_area{};
   // The monitor covered, watched so that the window follows its size.
   GObjectRef<GdkMonitor> m_monitor;
-  SourceId m_unconfirmed;
+  SourceId m_unconfirmed;  // runs while m_steps awaits the server
   static constexpr guint CONFIRM_MS = 500;
 };
 
