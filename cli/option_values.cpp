@@ -41,8 +41,8 @@ std::string NumberText(const ValueSpec& spec, std::uint32_t number) {
 
 // What the refusal says the value must be: "a whole number of seconds from 1 to 60".
 std::string Wanted(const ValueSpec& spec) {
-  const std::string range = " from " + NumberText(spec, spec.min) + " to " +
-                            NumberText(spec, spec.max);
+  const std::string range =
+      " from " + NumberText(spec, spec.min) + " to " + NumberText(spec, spec.max);
   if (spec.type == ValueType::Tenths) {
     return std::string(spec.unit) + range + " with at most one decimal" + std::string(spec.example);
   }

@@ -1,4 +1,4 @@
-// The sweep built for AVX-512 with VBMI: pairs formed by vpermt2b, multiplied by vpmaddwd.
+// The sweep built for AVX-512 with VBMI: pairs formed by vpermb, multiplied by vpmaddwd.
 #include "glow/glow_row_permute_body.h"
 
 namespace glow {

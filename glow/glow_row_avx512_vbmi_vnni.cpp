@@ -1,4 +1,4 @@
-// The sweep built for AVX-512 with VBMI and VNNI: pairs formed by vpermt2b, and vpdpwssd
+// The sweep built for AVX-512 with VBMI and VNNI: pairs formed by vpermb, and vpdpwssd
 // multiplies them and adds to the sum in one instruction.
 #include "glow/glow_row_permute_body.h"
 

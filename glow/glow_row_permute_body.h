@@ -15,8 +15,8 @@
 // of the blocks that start at x + 1, and each such pair serves both rows written: (above-right,
 // below-right weight) for the row between, (own right weight, 0) or (0, own right weight) for
 // the other. Five exact products a channel a row, as in the body. (A two-table vpermt2b a channel
-// would do without the window, but on this processor it takes two cycles to vpermb's one, and
-// three blends and masks cost less than three of them for the right neighbours.)
+// would do without the window, but it is the slower permute, and three blends and masks cost less
+// than three of them for the right neighbours: the measurements are in docs/benchmarks.md.)
 #pragma once
 
 #include <immintrin.h>
@@ -41,8 +41,8 @@ using ByteIndex = std::array<std::uint8_t, 64>;
 
 // A block's window: the current block with the previous block's last pixel (x − 1) put into the
 // unused top bytes of its first three lanes, its blue, green and red. One single-table vpermb a
-// row makes it, and one more a channel then gives the pairs (x − 1, x): on this processor a
-// two-table vpermt2b takes twice as long as vpermb.
+// row makes it, and one more a channel then gives the pairs (x − 1, x): cheaper than one slower
+// two-table vpermt2b a channel (docs/benchmarks.md).
 constexpr __mmask64 WINDOW_BYTES = 1ULL << 3 | 1ULL << 7 | 1ULL << 11;
 
 constexpr ByteIndex WindowIndex() {

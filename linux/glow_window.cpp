@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* OBJECT_KEY = "quorvel-glow-window";
 constexpr const char* WINDOW_CSS_CLASS = "quorvel-main";
-constexpr const char* OWN_FULL_SCREEN_CSS_CLASS = "own-fullscreen";
 
 // Without a compositor GTK draws a solid frame inside the window; in full screen the picture
 // takes that space too, so that it covers the whole monitor.
@@ -73,7 +72,11 @@ GlowWindow* GlowWindow::FromWidget(GtkWidget* window) {
 }
 
 GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn allocate)
-    : m_window(GTK_WINDOW(gtk_application_window_new(app))), m_picture(started, allocate) {
+    : m_window(GTK_WINDOW(gtk_application_window_new(app))),
+      m_picture(started, allocate),
+      m_pointer(m_picture.Widget(), [this] { return IsFullScreen(); }),
+      m_own(m_window, m_picture.Widget(),
+            [this](bool fullScreen) { ShowFullScreenState(fullScreen); }) {
   gtk_window_set_title(m_window, product::NAME);
   gtk_window_set_resizable(m_window, FALSE);
   gtk_window_set_icon_name(m_window, product::APP_ID);
@@ -93,7 +96,7 @@ GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn all
   AddActions();
   AddShortcuts();
   AddContextMenu();
-  WatchPointer();
+  m_pointer.Watch();
   ShowPauseState();
 
   g_object_set_data(G_OBJECT(m_window), OBJECT_KEY, this);
@@ -104,11 +107,7 @@ GlowWindow::GlowWindow(GtkApplication* app, gint64 started, glow::AllocateFn all
 }
 
 GlowWindow::~GlowWindow() {
-  WatchOwnMonitor(nullptr);
   g_signal_handlers_disconnect_by_data(m_window, this);
-  if (GdkSurface* const surface = gtk_native_get_surface(GTK_NATIVE(m_window))) {
-    g_signal_handlers_disconnect_by_data(surface, this);
-  }
   if (m_resourceError != nullptr) {
     g_object_weak_unref(G_OBJECT(m_resourceError), &GlowWindow::OnResourceErrorGone, this);
   }
@@ -224,20 +223,13 @@ void GlowWindow::AddContextMenu() {
   gtk_widget_add_controller(m_picture.Widget(), GTK_EVENT_CONTROLLER(click));
 }
 
-void GlowWindow::WatchPointer() {
-  GtkEventController* const motion = gtk_event_controller_motion_new();
-  g_signal_connect(motion, "motion", G_CALLBACK(&GlowWindow::OnPointerMoved), this);
-  gtk_widget_add_controller(m_picture.Widget(), motion);
-}
-
 void GlowWindow::ToggleFullScreen() {
   if (IsFullScreen()) {
     LeaveFullScreen();
     return;
   }
   if (!WindowManagerGrantsFullScreen(gtk_widget_get_display(GTK_WIDGET(m_window)))) {
-    m_ownWanted = OwnFullScreen::On;
-    ShowOwnFullScreen();
+    m_own.Want(true);
     return;
   }
   // Window managers refuse full screen to a window whose size hints fix its size. The picture
@@ -247,13 +239,12 @@ void GlowWindow::ToggleFullScreen() {
 }
 
 bool GlowWindow::IsFullScreen() const {
-  return m_ownWanted == OwnFullScreen::On || gtk_window_is_fullscreen(m_window);
+  return m_own.Wanted() || gtk_window_is_fullscreen(m_window);
 }
 
 void GlowWindow::LeaveFullScreen() {
-  if (m_ownWanted == OwnFullScreen::On) {
-    m_ownWanted = OwnFullScreen::Off;
-    ShowOwnFullScreen();
+  if (m_own.Wanted()) {
+    m_own.Want(false);
   } else {
     gtk_window_unfullscreen(m_window);
   }
@@ -275,95 +266,14 @@ void GlowWindow::FollowFullScreen() {
 void GlowWindow::ShowFullScreenState(bool fullScreen) {
   if (fullScreen) {
     m_picture.SetMode(PictureMode::FullScreen);
-    m_pointerTimer = SourceId(g_timeout_add(POINTER_IDLE_MS, &GlowWindow::OnPointerIdle, this));
+    m_pointer.StartWaiting();
     return;
   }
   // Out of full screen, exactly the window of before: fixed size, picture at the client size.
   m_picture.SetMode(PictureMode::Window);
   gtk_window_set_resizable(m_window, FALSE);
   gtk_window_set_default_size(m_window, -1, -1);
-  ShowPointer();
-}
-
-// Brings the window to the state F11 asked for, one confirmed change at a time.
-void GlowWindow::ShowOwnFullScreen() {
-  if (m_ownUnconfirmed || m_ownShown == m_ownWanted) {
-    return;
-  }
-  m_ownShown = m_ownWanted;
-  if (m_ownShown == OwnFullScreen::On) {
-    if (!EnterOwnFullScreen()) {
-      m_ownShown = m_ownWanted = OwnFullScreen::Off;
-      return;
-    }
-  } else {
-    LeaveOwnFullScreen();
-  }
-  if (gtk_widget_get_mapped(GTK_WIDGET(m_window))) {
-    m_ownUnconfirmed = SourceId(
-        g_timeout_add(OWN_FULL_SCREEN_CONFIRM_MS, &GlowWindow::OnOwnFullScreenUnconfirmed, this));
-  }
-}
-
-// Nobody answers a request for full screen without a window manager, and nobody moves a window
-// either: it stays at the screen's corner where it was mapped. So the window drops its frame and
-// title bar and asks for the monitor's size.
-bool GlowWindow::EnterOwnFullScreen() {
-  GdkDisplay* const display = gtk_widget_get_display(GTK_WIDGET(m_window));
-  GdkSurface* const surface = gtk_native_get_surface(GTK_NATIVE(m_window));
-  GObjectRef<GdkMonitor> monitor;
-  if (surface != nullptr) {
-    monitor = GObjectRef<GdkMonitor>::Hold(gdk_display_get_monitor_at_surface(display, surface));
-  }
-  if (!monitor) {
-    // Not shown yet (quorvel --fullscreen): the first monitor, where the window will appear.
-    monitor = GObjectRef<GdkMonitor>::Adopt(
-        GDK_MONITOR(g_list_model_get_item(gdk_display_get_monitors(display), 0)));
-  }
-  if (!monitor) {
-    return false;
-  }
-  WatchOwnMonitor(monitor.Get());
-  gtk_window_set_decorated(m_window, FALSE);
-  gtk_widget_add_css_class(GTK_WIDGET(m_window), OWN_FULL_SCREEN_CSS_CLASS);
-  ShowFullScreenState(true);
-  FitOwnMonitor();
-  return true;
-}
-
-void GlowWindow::WatchOwnMonitor(GdkMonitor* monitor) {
-  if (m_ownMonitor) {
-    g_signal_handlers_disconnect_by_data(m_ownMonitor.Get(), this);
-  }
-  m_ownMonitor =
-      monitor != nullptr ? GObjectRef<GdkMonitor>::Hold(monitor) : GObjectRef<GdkMonitor>();
-  if (monitor != nullptr) {
-    g_signal_connect(monitor, "notify::geometry", G_CALLBACK(&GlowWindow::OnOwnMonitorGeometry),
-                     this);
-    g_signal_connect(monitor, "invalidate", G_CALLBACK(&GlowWindow::OnOwnMonitorGone), this);
-  }
-}
-
-// The picture asks for the monitor's whole size; with nobody to say otherwise, the window takes it.
-void GlowWindow::FitOwnMonitor() {
-  gdk_monitor_get_geometry(m_ownMonitor.Get(), &m_ownArea);
-  gtk_widget_set_size_request(m_picture.Widget(), m_ownArea.width, m_ownArea.height);
-}
-
-void GlowWindow::LeaveOwnFullScreen() {
-  WatchOwnMonitor(nullptr);
-  gtk_widget_set_size_request(m_picture.Widget(), -1, -1);
-  gtk_widget_remove_css_class(GTK_WIDGET(m_window), OWN_FULL_SCREEN_CSS_CLASS);
-  gtk_window_set_decorated(m_window, TRUE);
-  ShowFullScreenState(false);
-}
-
-void GlowWindow::ShowPointer() {
-  m_pointerTimer.Reset();
-  if (m_pointerHidden) {
-    gtk_widget_set_cursor(m_picture.Widget(), nullptr);
-    m_pointerHidden = false;
-  }
+  m_pointer.Show();
 }
 
 void GlowWindow::OnFullScreen(GSimpleAction*, GVariant*, gpointer self) {
@@ -379,90 +289,7 @@ void GlowWindow::OnFullScreenChanged(GObject*, GParamSpec*, gpointer self) {
 }
 
 void GlowWindow::OnRealize(GtkWidget* window, gpointer self) {
-  g_signal_connect(gtk_native_get_surface(GTK_NATIVE(window)), "layout",
-                   G_CALLBACK(&GlowWindow::OnSurfaceLayout), self);
-}
-
-// The server's word on the window's size: the change shown last is done once the size is the
-// monitor's in full screen, or anything else out of it.
-void GlowWindow::OnSurfaceLayout(GdkSurface*, int width, int height, gpointer self) {
-  RunGuarded("full screen", [&] {
-    auto* const window = static_cast<GlowWindow*>(self);
-    if (!window->m_ownUnconfirmed) {
-      return;
-    }
-    const bool monitorSized =
-        width == window->m_ownArea.width && height == window->m_ownArea.height;
-    if (monitorSized == (window->m_ownShown == OwnFullScreen::On)) {
-      window->m_ownUnconfirmed.Reset();
-      window->ShowOwnFullScreen();
-    }
-  });
-}
-
-gboolean GlowWindow::OnOwnFullScreenUnconfirmed(gpointer self) {
-  RunGuarded("full screen", [&] {
-    auto* const window = static_cast<GlowWindow*>(self);
-    // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
-    static_cast<void>(window->m_ownUnconfirmed.Release());
-    window->ShowOwnFullScreen();
-  });
-  return G_SOURCE_REMOVE;
-}
-
-void GlowWindow::OnOwnMonitorGeometry(GObject*, GParamSpec*, gpointer self) {
-  RunGuarded("full screen", [&] {
-    auto* const window = static_cast<GlowWindow*>(self);
-    if (window->m_ownShown == OwnFullScreen::On && window->m_ownMonitor) {
-      window->FitOwnMonitor();
-    }
-  });
-}
-
-// The monitor went (unplugged, or replaced by the server's new layout): the first one now.
-void GlowWindow::OnOwnMonitorGone(GdkMonitor*, gpointer self) {
-  RunGuarded("full screen", [&] {
-    auto* const window = static_cast<GlowWindow*>(self);
-    GdkDisplay* const display = gtk_widget_get_display(GTK_WIDGET(window->m_window));
-    const auto first = GObjectRef<GdkMonitor>::Adopt(
-        GDK_MONITOR(g_list_model_get_item(gdk_display_get_monitors(display), 0)));
-    if (window->m_ownShown != OwnFullScreen::On || !first ||
-        first.Get() == window->m_ownMonitor.Get()) {
-      return;
-    }
-    window->WatchOwnMonitor(first.Get());
-    window->FitOwnMonitor();
-  });
-}
-
-void GlowWindow::OnPointerMoved(GtkEventControllerMotion*, double x, double y, gpointer self) {
-  RunGuarded("pointer", [&] {
-    auto* const window = static_cast<GlowWindow*>(self);
-    // Crossings and cursor changes report motion too; only a new position counts.
-    if (x == window->m_lastPointerX && y == window->m_lastPointerY) {
-      return;
-    }
-    window->m_lastPointerX = x;
-    window->m_lastPointerY = y;
-    window->ShowPointer();
-    if (window->IsFullScreen()) {
-      window->m_pointerTimer =
-          SourceId(g_timeout_add(POINTER_IDLE_MS, &GlowWindow::OnPointerIdle, self));
-    }
-  });
-}
-
-gboolean GlowWindow::OnPointerIdle(gpointer self) {
-  RunGuarded("pointer", [&] {
-    auto* const window = static_cast<GlowWindow*>(self);
-    // This source ends with the G_SOURCE_REMOVE below; the owner lets go of it without removing.
-    static_cast<void>(window->m_pointerTimer.Release());
-    if (window->IsFullScreen()) {
-      gtk_widget_set_cursor_from_name(window->m_picture.Widget(), "none");
-      window->m_pointerHidden = true;
-    }
-  });
-  return G_SOURCE_REMOVE;
+  static_cast<GlowWindow*>(self)->m_own.WatchSurface(gtk_native_get_surface(GTK_NATIVE(window)));
 }
 
 void GlowWindow::OnResourceErrorGone(gpointer self, GObject*) {

@@ -14,6 +14,8 @@
 
 #include "linux/glow_picture.h"
 #include "linux/gtk_handle.h"
+#include "linux/own_full_screen.h"
+#include "linux/pointer_hider.h"
 
 namespace gtk_shell {
 
@@ -34,7 +36,7 @@ class GlowWindow {
   GMenuModel* Menu() const { return m_menu.Get(); }
   GtkWidget* MenuButton() const { return m_menuButton; }
   GtkWidget* ContextMenu() const { return m_contextMenu; }
-  bool PointerHidden() const { return m_pointerHidden; }
+  bool PointerHidden() const { return m_pointer.Hidden(); }
   // The "A required resource was unavailable." message, while it is shown.
   GtkWidget* ResourceErrorMessage() const { return m_resourceError; }
 
@@ -55,7 +57,7 @@ class GlowWindow {
   void OpenMenu();
 
   // How long the pointer may rest over the full-screen picture before it hides.
-  static constexpr guint POINTER_IDLE_MS = 2000;
+  static constexpr guint POINTER_IDLE_MS = PointerHider::IDLE_MS;
 
   GlowWindow(const GlowWindow&) = delete;
   GlowWindow& operator=(const GlowWindow&) = delete;
@@ -69,16 +71,9 @@ class GlowWindow {
   void AddShortcuts();
   void AddContextMenu();
   void ShowPauseState();
-  void WatchPointer();
   void FollowFullScreen();
   void ShowFullScreenState(bool fullScreen);
   void LeaveFullScreen();
-  void ShowOwnFullScreen();
-  bool EnterOwnFullScreen();
-  void LeaveOwnFullScreen();
-  void WatchOwnMonitor(GdkMonitor* monitor);
-  void FitOwnMonitor();
-  void ShowPointer();
 
   static void OnDestroy(GtkWidget* window, gpointer self);
   static void OnAbout(GSimpleAction* action, GVariant* parameter, gpointer self);
@@ -87,12 +82,6 @@ class GlowWindow {
   static void OnPause(GSimpleAction* action, GVariant* parameter, gpointer self);
   static void OnFullScreenChanged(GObject* window, GParamSpec* property, gpointer self);
   static void OnRealize(GtkWidget* window, gpointer self);
-  static void OnSurfaceLayout(GdkSurface* surface, int width, int height, gpointer self);
-  static gboolean OnOwnFullScreenUnconfirmed(gpointer self);
-  static void OnOwnMonitorGeometry(GObject* monitor, GParamSpec* property, gpointer self);
-  static void OnOwnMonitorGone(GdkMonitor* monitor, gpointer self);
-  static void OnPointerMoved(GtkEventControllerMotion* motion, double x, double y, gpointer self);
-  static gboolean OnPointerIdle(gpointer self);
   static void OnResourceErrorGone(gpointer self, GObject* message);
   static void OnPictureClicked(GtkGestureClick* gesture, int presses, double x, double y,
                                gpointer self);
@@ -102,26 +91,12 @@ class GlowWindow {
   GObjectRef<GMenuModel> m_menu;
   GtkWidget* m_menuButton = nullptr;
   GtkWidget* m_contextMenu = nullptr;  // a popover parented to the picture
-  SourceId m_pointerTimer;
-  bool m_pointerHidden = false;
-  double m_lastPointerX = -1;
-  double m_lastPointerY = -1;
+  PointerHider m_pointer;
   GtkWidget* m_resourceError = nullptr;  // weak: cleared when the message goes
   int m_aboutTicks = -1;                 // frames since the About item was chosen; -1 when none was
   static constexpr int ABOUT_AFTER_FRAMES = 3;
-  // Full screen made by the window itself, where no window manager grants it: what F11 asked
-  // for, and what the window shows or is becoming. A change of size asked of the server before
-  // it has confirmed the last one could be lost, so the next change waits for the confirmation
-  // (or, should none come, for the timer).
-  enum class OwnFullScreen { Off, On };
-  OwnFullScreen m_ownWanted = OwnFullScreen::Off;
-  OwnFullScreen m_ownShown = OwnFullScreen::Off;
-  GdkRectangle m_ownArea{};
-  // The monitor the own full screen covers, watched so that the window follows when it grows or
-  // shrinks (xrandr), as a window manager's full screen does.
-  GObjectRef<GdkMonitor> m_ownMonitor;
-  SourceId m_ownUnconfirmed;
-  static constexpr guint OWN_FULL_SCREEN_CONFIRM_MS = 500;
+  // Full screen made by the window itself, where no window manager grants it.
+  OwnFullScreen m_own;
 };
 
 }  // namespace gtk_shell

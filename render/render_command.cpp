@@ -192,8 +192,7 @@ void EncodeBeside(OrderedEncoders& encoders, glow::ConstSurfaceView frame, std::
 
 // Runs every frame, writing what each shows and drops as it goes. Returns the spots dropped.
 std::uint32_t RenderFrames(const RenderOptions& options, glow::Size size, Renderer& renderer,
-                           SeamlessLoop* loop,
-                           RunFiles& files, std::ostream& err,
+                           SeamlessLoop* loop, RunFiles& files, std::ostream& err,
                            const CommandEnvironment& environment) {
   std::uint32_t spots = 0;
   ProgressLine progressLine(err, environment.progress, options.frames);
@@ -344,8 +343,7 @@ void Render(const RenderOptions& options, std::ostream& out, std::ostream& err,
     });
   }
   const std::uint32_t spots =
-      RenderFrames(options, size, renderer, loop ? &*loop : nullptr, files, err,
-                   environment);
+      RenderFrames(options, size, renderer, loop ? &*loop : nullptr, files, err, environment);
   if (files.video) {
     files.video->writer->Finish();
   }

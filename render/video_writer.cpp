@@ -112,6 +112,131 @@ struct VideoWriter::State {
     Fail(sink.error != 0 ? std::string(std::strerror(sink.error)) : AvErrorText(code));
   }
 
+  // The encoder the codec names, as this system's FFmpeg libraries have it.
+  const AVCodec* FindEncoder(const VideoSettings& settings) const {
+    const VideoCodecInfo& info = InfoOf(settings.codec);
+    const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(info.encoder).c_str());
+    if (encoder == nullptr) {
+      Fail("this system's FFmpeg libraries have no " + std::string(info.title) + " encoder (" +
+           std::string(info.encoder) + ")");
+    }
+    return encoder;
+  }
+
+  // The muxer writes through the stream; it opens the file by this address only to read it back.
+  // A stream that cannot be gone back in (a pipe, a FIFO) gets a container without its index.
+  void CreateMuxer(const std::filesystem::path& file, const VideoSettings& settings) {
+    seekable = !file.empty();
+    const std::string address = seekable ? "file:" + file.string() : "pipe:";
+    AVFormatContext* context = nullptr;
+    const int allocated = avformat_alloc_output_context2(
+        &context, nullptr, std::string(settings.container->muxer).c_str(), address.c_str());
+    format.reset(context);
+    if (allocated < 0 || context == nullptr) {
+      Fail("this system's FFmpeg libraries cannot write " + std::string(settings.container->title) +
+           " files");
+    }
+  }
+
+  // The encoder at the coded size and the output's frame rate, with the codec's settings.
+  void OpenEncoder(const AVCodec* encoder, const VideoSettings& settings) {
+    codec.reset(avcodec_alloc_context3(encoder));
+    frame.reset(av_frame_alloc());
+    packet.reset(av_packet_alloc());
+    if (!codec || !frame || !packet) {
+      throw std::bad_alloc();
+    }
+    codec->width = codedSize.width;
+    codec->height = codedSize.height;
+    codec->time_base = {1, static_cast<int>(settings.frameRate)};
+    codec->framerate = {static_cast<int>(settings.frameRate), 1};
+    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+      codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    AvOptions codecOptions;
+    ConfigureEncoder(settings.codec, ConstantRateFactor(settings.codec, settings.quality),
+                     settings.frameRate, settings.keyframeTenths, codecOptions, *codec);
+    const int opened = avcodec_open2(codec.get(), encoder, codecOptions.Address());
+    if (opened < 0) {
+      Fail("the " + std::string(InfoOf(settings.codec).title) + " encoder refuses a " +
+           cli::SizeText(codedSize) + " picture (" + AvErrorText(opened) + ")");
+    }
+  }
+
+  // The container's one stream, described by the open encoder.
+  void AddStream() {
+    stream = avformat_new_stream(format.get(), nullptr);
+    if (stream == nullptr) {
+      throw std::bad_alloc();
+    }
+    stream->time_base = codec->time_base;
+    stream->avg_frame_rate = codec->framerate;
+    // Players pick the default track; Matroska would otherwise mark the only one as not default.
+    stream->disposition = AV_DISPOSITION_DEFAULT;
+    const int copied = avcodec_parameters_from_context(stream->codecpar, codec.get());
+    if (copied < 0) {
+      Fail(AvErrorText(copied));
+    }
+  }
+
+  // The muxer's bytes through the sink, and the container's header written.
+  void StartMuxer(const VideoSettings& settings) {
+    auto* buffer = static_cast<unsigned char*>(av_malloc(IO_BUFFER_BYTES));
+    if (buffer == nullptr) {
+      throw std::bad_alloc();
+    }
+    io.reset(avio_alloc_context(buffer, IO_BUFFER_BYTES, 1, &sink, nullptr, WritePacket,
+                                seekable ? SeekStream : nullptr));
+    if (!io) {
+      av_free(buffer);
+      throw std::bad_alloc();
+    }
+    format->pb = io.get();
+    AvOptions muxerOptions;
+    if (!settings.container->muxerOptions.empty() &&
+        av_dict_parse_string(muxerOptions.Address(),
+                             std::string(settings.container->muxerOptions).c_str(), "=", ":",
+                             0) < 0) {
+      throw std::bad_alloc();
+    }
+    const int header = avformat_write_header(format.get(), muxerOptions.Address());
+    if (header < 0 && sink.error != 0) {
+      FailWriting(header);
+    }
+    if (header < 0) {
+      Fail("the " + std::string(settings.container->title) + " muxer refused the " +
+           std::string(InfoOf(settings.codec).title) + " stream (" + AvErrorText(header) + ")");
+    }
+  }
+
+  // The frame the encoder takes, in its pixel format and colours.
+  void MakeFrame() {
+    frame->format = codec->pix_fmt;
+    frame->width = codedSize.width;
+    frame->height = codedSize.height;
+    frame->color_range = codec->color_range;
+    frame->colorspace = codec->colorspace;
+    frame->color_primaries = codec->color_primaries;
+    frame->color_trc = codec->color_trc;
+    frame->chroma_location = codec->chroma_sample_location;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) {
+      throw std::bad_alloc();
+    }
+  }
+
+  // The converter from pixels to the frame, and the padded picture where the sizes differ.
+  void MakeConverter() {
+    try {
+      converter.emplace(codedSize, codec->pix_fmt);
+    } catch (const RenderError& error) {
+      Fail(error.what());
+    }
+    if (codedSize != pictureSize) {
+      padded.resize(static_cast<std::size_t>(codedSize.width) *
+                    static_cast<std::size_t>(codedSize.height));
+    }
+  }
+
   // Hands every packet the encoder has ready to the muxer.
   void DrainPackets() {
     for (;;) {
@@ -142,117 +267,18 @@ VideoWriter::VideoWriter(std::FILE* stream, const std::filesystem::path& file,
   state.animationRate = settings.animationRate;
   state.outputRate = settings.frameRate;
   state.codedSize = CodedSize(settings.codec, settings.size);
-  const VideoCodecInfo& info = InfoOf(settings.codec);
 
   // The libraries would print their own notes on the error stream; failures come back as codes
   // and are reported in the renderer's one line instead.
   av_log_set_level(AV_LOG_QUIET);
 
-  const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(info.encoder).c_str());
-  if (encoder == nullptr) {
-    state.Fail("this system's FFmpeg libraries have no " + std::string(info.title) + " encoder (" +
-               std::string(info.encoder) + ")");
-  }
-
-  // The muxer writes through the stream; it opens the file by this address only to read it back.
-  // A stream that cannot be gone back in (a pipe, a FIFO) gets a container without its index.
-  state.seekable = !file.empty();
-  const std::string address = state.seekable ? "file:" + file.string() : "pipe:";
-  AVFormatContext* format = nullptr;
-  const int allocated = avformat_alloc_output_context2(
-      &format, nullptr, std::string(settings.container->muxer).c_str(), address.c_str());
-  state.format.reset(format);
-  if (allocated < 0 || format == nullptr) {
-    state.Fail("this system's FFmpeg libraries cannot write " +
-               std::string(settings.container->title) + " files");
-  }
-
-  state.codec.reset(avcodec_alloc_context3(encoder));
-  state.frame.reset(av_frame_alloc());
-  state.packet.reset(av_packet_alloc());
-  if (!state.codec || !state.frame || !state.packet) {
-    throw std::bad_alloc();
-  }
-  AVCodecContext& codec = *state.codec;
-  codec.width = state.codedSize.width;
-  codec.height = state.codedSize.height;
-  codec.time_base = {1, static_cast<int>(settings.frameRate)};
-  codec.framerate = {static_cast<int>(settings.frameRate), 1};
-  if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
-    codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  }
-  AvOptions codecOptions;
-  ConfigureEncoder(settings.codec, ConstantRateFactor(settings.codec, settings.quality),
-                   settings.frameRate, settings.keyframeTenths, codecOptions, codec);
-  const int opened = avcodec_open2(&codec, encoder, codecOptions.Address());
-  if (opened < 0) {
-    state.Fail("the " + std::string(info.title) + " encoder refuses a " +
-               cli::SizeText(state.codedSize) + " picture (" + AvErrorText(opened) + ")");
-  }
-
-  state.stream = avformat_new_stream(format, nullptr);
-  if (state.stream == nullptr) {
-    throw std::bad_alloc();
-  }
-  state.stream->time_base = codec.time_base;
-  state.stream->avg_frame_rate = codec.framerate;
-  // Players pick the default track; Matroska would otherwise mark the only one as not default.
-  state.stream->disposition = AV_DISPOSITION_DEFAULT;
-  const int copied = avcodec_parameters_from_context(state.stream->codecpar, &codec);
-  if (copied < 0) {
-    state.Fail(AvErrorText(copied));
-  }
-
-  auto* buffer = static_cast<unsigned char*>(av_malloc(IO_BUFFER_BYTES));
-  if (buffer == nullptr) {
-    throw std::bad_alloc();
-  }
-  state.io.reset(avio_alloc_context(buffer, IO_BUFFER_BYTES, 1, &state.sink, nullptr, WritePacket,
-                                    state.seekable ? SeekStream : nullptr));
-  if (!state.io) {
-    av_free(buffer);
-    throw std::bad_alloc();
-  }
-  format->pb = state.io.get();
-  AvOptions muxerOptions;
-  if (!settings.container->muxerOptions.empty() &&
-      av_dict_parse_string(muxerOptions.Address(),
-                           std::string(settings.container->muxerOptions).c_str(), "=", ":",
-                           0) < 0) {
-    throw std::bad_alloc();
-  }
-  const int header = avformat_write_header(format, muxerOptions.Address());
-  if (header < 0 && state.sink.error != 0) {
-    state.FailWriting(header);
-  }
-  if (header < 0) {
-    state.Fail("the " + std::string(settings.container->title) + " muxer refused the " +
-               std::string(info.title) + " stream (" + AvErrorText(header) + ")");
-  }
-
-  AVFrame& frame = *state.frame;
-  frame.format = codec.pix_fmt;
-  frame.width = state.codedSize.width;
-  frame.height = state.codedSize.height;
-  frame.color_range = codec.color_range;
-  frame.colorspace = codec.colorspace;
-  frame.color_primaries = codec.color_primaries;
-  frame.color_trc = codec.color_trc;
-  frame.chroma_location = codec.chroma_sample_location;
-  if (av_frame_get_buffer(&frame, 0) < 0) {
-    throw std::bad_alloc();
-  }
-
-  try {
-    state.converter.emplace(state.codedSize, codec.pix_fmt);
-  } catch (const RenderError& error) {
-    state.Fail(error.what());
-  }
-
-  if (state.codedSize != state.pictureSize) {
-    state.padded.resize(static_cast<std::size_t>(state.codedSize.width) *
-                        static_cast<std::size_t>(state.codedSize.height));
-  }
+  const AVCodec* encoder = state.FindEncoder(settings);
+  state.CreateMuxer(file, settings);
+  state.OpenEncoder(encoder, settings);
+  state.AddStream();
+  state.StartMuxer(settings);
+  state.MakeFrame();
+  state.MakeConverter();
 }
 
 VideoWriter::~VideoWriter() = default;

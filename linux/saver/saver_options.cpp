@@ -70,8 +70,7 @@ constexpr cli::Syntax SYNTAX{cli::DashForms::OneOrTwo, cli::Repeats::Applied,
                              cli::FollowingValue::Anything, cli::Answers::AfterEveryArgument};
 
 constexpr cli::Usage USAGE{
-    PROGRAM_NAME,
-    product::source_text::USAGE_SAVER.source,
+    PROGRAM_NAME, product::source_text::USAGE_SAVER.source,
     "The back end: X11 (through XCB) with --window-id or when XSCREENSAVER_WINDOW is set, as\n"
     "under XScreenSaver; else Wayland (through the layer shell) when WAYLAND_DISPLAY is set;\n"
     "else X11 on DISPLAY. --overlay needs Wayland. On Wayland a picture the compositor does not\n"

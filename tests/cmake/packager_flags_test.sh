@@ -22,9 +22,10 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags="$(dpkg-buildflags --get CPPFLAGS)"
 [[ "$cppflags" == *-D_FORTIFY_SOURCE=2* ]] || fail "dpkg-buildflags gives no -D_FORTIFY_SOURCE=2: $cppflags"
 cppflags="${cppflags//-D_FORTIFY_SOURCE=2/-D_FORTIFY_SOURCE=3}"
-export CFLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags"
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CFLAGS CXXFLAGS LDFLAGS
 packager_optimisation="$(grep -oE -- '(^| )-O[0-9a-z]*' <<<"$CXXFLAGS" | tr -d ' ' | sort -u)"
 {
   # blhc reads the architecture from dpkg-buildpackage's line, as in a real build log.

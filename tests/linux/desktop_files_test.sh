@@ -105,10 +105,10 @@ expected_files() {
   echo share/man/man1/quorvel.1.gz
   # The window's texts in each language, where the program looks for them from bin/.
   for language in $(languages); do
-    echo share/locale/$language/LC_MESSAGES/quorvel.mo
+    echo "share/locale/$language/LC_MESSAGES/quorvel.mo"
   done
   for size in $icon_sizes; do
-    echo share/icons/hicolor/${size}x${size}/apps/$app_id.png
+    echo "share/icons/hicolor/${size}x${size}/apps/$app_id.png"
   done
   # The XScreenSaver hack, where Debian's xscreensaver packages keep theirs.
   echo libexec/xscreensaver/quorvel-saver
@@ -169,12 +169,13 @@ validate_saver_settings() {
     [ $((low + high)) -eq $((2 * default)) ] ||
       fail "default $default is not the middle of $low..$high for '$arg'"
     for value in "$low" "$default" "$high"; do
+      # shellcheck disable=SC2086 # an argument such as "-delay %" is two words.
       "$saver" ${arg//%/$value} --version >/dev/null || fail "quorvel-saver refuses '${arg//%/$value}'"
     done
   done
   for arg in $(xmllint --xpath '//command/@arg | //boolean/@arg-set | //boolean/@arg-unset | //option/@arg-set' "$xml" |
     grep -o '"[^"]*"' | tr -d '"'); do
-    "$saver" $arg --version >/dev/null || fail "quorvel-saver refuses '$arg'"
+    "$saver" "$arg" --version >/dev/null || fail "quorvel-saver refuses '$arg'"
   done
   # The description ends with the credit line that hacks carry, which the settings dialog shows.
   local credit
@@ -275,6 +276,7 @@ case "$scenario" in
       fail "bin/quorvel-saver does not link to the hack"
     [ "$(PATH="$work/prefix/bin:/usr/bin:/bin" quorvel-saver --version)" = "quorvel-saver $(project_version)" ] ||
       fail "quorvel-saver is not found on PATH through bin/"
+    # shellcheck disable=SC1003 # the backslash ends a line of the resource file, as said.
     for said in "quorvel-saver is installed as $work/prefix/libexec/xscreensaver/quorvel-saver" \
       "with $work/prefix/bin" '"Quorvel"  quorvel-saver --root  \n\' /etc/X11/app-defaults/XScreenSaver; do
       grep -qF -- "$said" "$work/install.log" || fail "cmake --install does not say: $said"
@@ -324,7 +326,6 @@ case "$scenario" in
     listing() { find "$1" -mindepth 1 -printf '%M %P\n' | sort; }
     mkdir "$work/unpacked"
     dpkg-deb --extract "$deb" "$work/unpacked"
-    documents="$(package_documents | sed 's|^|usr/|; s|/[^/]*$||' | sort -u)"
     diff <(listing "$work/destdir") \
       <(listing "$work/unpacked" | grep -vE " usr/share/doc(/quorvel(/(copyright|changelog\.gz))?)?$") ||
       fail "the install and the package differ (< installed, > packaged)"

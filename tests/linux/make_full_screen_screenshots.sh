@@ -14,6 +14,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-fullshot.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 # The window, full screen, under openbox.
+# shellcheck disable=SC2016 # the inner shell expands its own arguments.
 "$here/with-window-manager" bash -c '
   "$1" --fullscreen >"$2/quorvel.log" 2>&1 &
   pid=$!

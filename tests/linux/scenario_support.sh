@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the scenario scripts share, sourced after they have read their arguments: a scratch
 # folder $work whose *.log files a failure prints, the processes in $pids stopped on exit, a
 # clock in milliseconds and a wait for a process to end with status 0 (within $TIMEOUT seconds).

@@ -95,6 +95,7 @@ open_header_menu() {
 
 # A screenshot of the picture area: the bottom 768x348 of the window, inside its frame.
 capture_picture() {
+  # shellcheck disable=SC2034 # SCREEN and WINDOW are set by the eval, and kept local.
   local X Y WIDTH HEIGHT SCREEN WINDOW border
   eval "$(geometry "$1")"
   border=$(((WIDTH - PICTURE_W) / 2))
@@ -263,7 +264,8 @@ case "$scenario" in
       [ "$(now_ms)" -lt "$deadline" ] || fail "Xephyr did not start"
       sleep 0.05
     done
-    export DISPLAY=":$(head -n 1 "$work/xephyr.display")"
+    DISPLAY=":$(head -n 1 "$work/xephyr.display")"
+    export DISPLAY
     quorvel_args=(--fullscreen)
     main_window
     wait_window_size "$win" 1024x768

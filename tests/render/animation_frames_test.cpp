@@ -293,11 +293,11 @@ TEST(AnimationFrames, MemoryDoesNotGrowWithTheAnimationsLength) {
   const auto run = [&](int frames) {
     Run least{std::numeric_limits<long>::max(), 0};
     for (int i = 0; i < RUNS; ++i) {
-      const ProcessResult result = RunRendererOnCpus(
-          2,
-          {"--size", "200x100", "--seed", "3", "--frames", std::to_string(frames), "--output",
-           "m.png", "--animation", "m.webp"},
-          work);
+      const ProcessResult result =
+          RunRendererOnCpus(2,
+                            {"--size", "200x100", "--seed", "3", "--frames", std::to_string(frames),
+                             "--output", "m.png", "--animation", "m.webp"},
+                            work);
       EXPECT_EQ(result.exitCode, 0) << result.err;
       least =
           Run{std::min(least.residentKib, result.maxResidentKib), fs::file_size(work / "m.webp")};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "glow/unique_handle.h"
+#include "tests/windows/narrow_text.h"
 #include "win32/kernel_handle.h"
 #include "win32/windows_api.h"
 
@@ -22,6 +23,8 @@
 #include <shobjidl.h>
 
 namespace {
+
+using windows_test::Narrow;
 
 std::wstring FromEnvironment(const char* name) {
   const char* value = std::getenv(name);
@@ -135,10 +138,6 @@ std::vector<std::wstring> SatelliteNames() {
     names.pop_back();
   }
   return names;
-}
-
-std::string Narrow(const std::wstring& text) {
-  return std::string(text.begin(), text.end());  // file names in ASCII
 }
 
 constexpr const wchar_t* UNINSTALL_KEY =

@@ -12,6 +12,7 @@
 #include "product/product.h"
 #include "tests/windows/child_windows.h"
 #include "tests/windows/language_texts.h"
+#include "tests/windows/narrow_text.h"
 #include "tests/windows/quorvel_process.h"
 #include "tests/windows/scratch_folder.h"
 #include "tests/windows/window_capture.h"
@@ -21,6 +22,7 @@ namespace {
 using e2e::QuorvelProcess;
 using e2e::Text;
 using windows_test::LanguageTexts;
+using windows_test::Narrow;
 
 constexpr WPARAM ABOUT_COMMAND = 0x0010;
 
@@ -30,15 +32,6 @@ struct AboutTexts {
   std::wstring notice;
   std::wstring ok;
 };
-
-std::string Narrow(const std::wstring& text) {
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), narrow.data(),
-                        length, nullptr, nullptr);
-  return narrow;
-}
 
 // The About box's caption, its two lines and its button, as its windows say them.
 void ExpectAboutBoxSays(HWND about, const AboutTexts& expected) {

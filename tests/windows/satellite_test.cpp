@@ -18,6 +18,7 @@
 #include "product/product.h"
 #include "tests/windows/child_windows.h"
 #include "tests/windows/language_texts.h"
+#include "tests/windows/narrow_text.h"
 #include "tests/windows/scratch_folder.h"
 #include "tests/windows/test_support.h"
 #include "win32/app.h"
@@ -40,18 +41,10 @@ using testing_support::WindowText;
 using windows_test::Children;
 using windows_test::FindLanguage;
 using windows_test::LanguageTexts;
+using windows_test::Narrow;
 using windows_test::SatelliteDir;
 using windows_test::SatelliteLanguages;
 using windows_test::ScratchFolder;
-
-std::string Narrow(const std::wstring& text) {
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), narrow.data(),
-                        length, nullptr, nullptr);
-  return narrow;
-}
 
 std::wstring BuiltSatellite(const std::wstring& name) {
   return SatelliteDir() + L"\\" + name;

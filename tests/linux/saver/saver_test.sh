@@ -138,6 +138,7 @@ case "$scenario" in
       [ -z "$segments" ] || fail "shared memory made without MIT-SHM"
     fi
     expect_quick_end_on_sigterm "$pid"
+    # shellcheck disable=SC2086 # one argument a segment.
     expect_segments_gone "the process" $segments
     # Killed outright, it leaves no segment behind either.
     start_saver --root --delay 20000
@@ -145,6 +146,7 @@ case "$scenario" in
     segments="$(segments_of "$pid")"
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
+    # shellcheck disable=SC2086 # one argument a segment.
     expect_segments_gone SIGKILL $segments
     echo "root window: pixels change, shared memory private and gone after SIGTERM and SIGKILL"
     ;;

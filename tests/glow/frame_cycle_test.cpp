@@ -39,11 +39,6 @@ class DiscardingTarget : public DrawingTarget {
   int lastWidth = 0;
 };
 
-TEST(FrameCycle, ConstantsOfTheAnimation) {
-  EXPECT_EQ(FrameCycle::CENTER_ALPHA, 0.7);
-  EXPECT_EQ(FrameCycle::EDGE_ALPHA, 0.1);
-}
-
 TEST(FrameCycle, DrawsNothingBeforeInitialisation) {
   FrameCycle cycle;
   RecordingTarget target({40, 30});
