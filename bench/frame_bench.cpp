@@ -21,7 +21,7 @@
 #include "glow/frame_cycle.h"
 #include "glow/glow_kernels.h"
 #include "linux/cairo_target.h"
-#include "linux/saver/x_handles.h"
+#include "linux/present/x_handles.h"
 #include "linux/saver/x_window_target.h"
 #include "product/product.h"
 #include "ratio_table.h"
@@ -75,13 +75,13 @@ class XDisplay {
  public:
   static XDisplay* Open() {
     xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
-    auto display = std::make_unique<XDisplay>(saver::XConnection(connection));
+    auto display = std::make_unique<XDisplay>(present::XConnection(connection));
     if (xcb_connection_has_error(connection) != 0) {
       return nullptr;
     }
     return display.release();
   }
-  explicit XDisplay(saver::XConnection connection) : m_connection(std::move(connection)) {}
+  explicit XDisplay(present::XConnection connection) : m_connection(std::move(connection)) {}
 
   xcb_connection_t* Get() const { return m_connection.Get(); }
   const xcb_screen_t& Screen() const {
@@ -100,14 +100,14 @@ class XDisplay {
                       static_cast<std::uint16_t>(size.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       Screen().root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(Get(), window);
-    saver::XReply<xcb_get_input_focus_reply_t>(
+    present::XReply<xcb_get_input_focus_reply_t>(
         xcb_get_input_focus_reply(Get(), xcb_get_input_focus(Get()), nullptr));
-    return m_windows.emplace(key, saver::OwnedWindow(Get(), window)).first->second.Get();
+    return m_windows.emplace(key, present::OwnedWindow(Get(), window)).first->second.Get();
   }
 
  private:
-  saver::XConnection m_connection;
-  std::map<std::string, saver::OwnedWindow> m_windows;
+  present::XConnection m_connection;
+  std::map<std::string, present::OwnedWindow> m_windows;
 };
 
 std::string ProcessorName() {

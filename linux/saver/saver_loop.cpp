@@ -8,10 +8,10 @@
 
 #include "glow/frame_cycle.h"
 #include "glow/random.h"
+#include "linux/present/x_handles.h"
 #include "linux/saver/corner_text.h"
 #include "linux/saver/saver_error.h"
 #include "linux/saver/saver_window.h"
-#include "linux/saver/x_handles.h"
 #include "linux/saver/x_window_target.h"
 
 namespace saver {
@@ -67,7 +67,7 @@ class EventHandler {
 
 LoopState HandleQueuedEvents(xcb_connection_t* connection, EventHandler& handler) {
   LoopState state = LoopState::Running;
-  while (XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+  while (present::XReply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
     if (handler.Handle(*event) == LoopState::Ended) {
       state = LoopState::Ended;
     }
@@ -95,7 +95,7 @@ void LetEndingSignalsEndTheProcess() {
 }
 
 int RunSaver(const SaverOptions& options) {
-  const XConnection connection = OpenDisplay();
+  const present::XConnection connection = OpenDisplay();
   xcb_connection_t* const x = connection.Get();
   const SaverWindow window(x, options);
   XWindowTarget target(x, window.Id(), window.Depth(), window.InitialSize(),

@@ -19,7 +19,7 @@ std::string DisplayName() {
 }
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name) {
-  const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+  const present::XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
       connection,
       xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
       nullptr));
@@ -87,12 +87,12 @@ std::string WindowIdText(std::uint32_t id) {
   return text;
 }
 
-XConnection OpenDisplay() {
+present::XConnection OpenDisplay() {
   const std::string name = DisplayName();
   if (name.empty()) {
     throw SaverError("no display: DISPLAY is not set");
   }
-  XConnection connection(xcb_connect(nullptr, nullptr));
+  present::XConnection connection(xcb_connect(nullptr, nullptr));
   if (xcb_connection_has_error(connection.Get()) != 0) {
     throw SaverError("cannot open display '" + name + "'");
   }
@@ -119,9 +119,10 @@ SaverWindow::SaverWindow(xcb_connection_t* connection, const SaverOptions& optio
       throw SaverUnavailable(std::string(OVERLAY_NEEDS_WAYLAND));
   }
 
-  const XReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-      connection, xcb_get_window_attributes(connection, m_id), nullptr));
-  const XReply<xcb_get_geometry_reply_t> geometry(
+  const present::XReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, m_id),
+                                      nullptr));
+  const present::XReply<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, m_id), nullptr));
   if (attributes == nullptr || geometry == nullptr) {
     throw SaverError("no window " + WindowIdText(m_id) + " on display '" + DisplayName() + "'");
@@ -135,7 +136,7 @@ SaverWindow::SaverWindow(xcb_connection_t* connection, const SaverOptions& optio
   m_size = CanvasSize({geometry->width, geometry->height});
   // Our own interest in the window, beside whatever its maker asked for.
   const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  const XReply<xcb_generic_error_t> error(xcb_request_check(
+  const present::XReply<xcb_generic_error_t> error(xcb_request_check(
       connection,
       xcb_change_window_attributes_checked(connection, m_id, XCB_CW_EVENT_MASK, &events)));
   if (error != nullptr) {
@@ -155,7 +156,7 @@ void SaverWindow::MakeOwnWindow(xcb_connection_t* connection, const xcb_screen_t
                     static_cast<std::uint16_t>(product::PICTURE_SIZE.height), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-  m_owned = OwnedWindow(connection, m_id);
+  m_owned = present::OwnedWindow(connection, m_id);
   m_depth = screen.root_depth;
   m_size = product::PICTURE_SIZE;
 
@@ -175,7 +176,7 @@ void SaverWindow::MakeOwnWindow(xcb_connection_t* connection, const xcb_screen_t
 }
 
 glow::Size SaverWindow::CanvasSize(glow::Size windowSize) const {
-  const XReply<xcb_get_geometry_reply_t> screen(
+  const present::XReply<xcb_get_geometry_reply_t> screen(
       xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
   if (screen == nullptr) {
     return windowSize;

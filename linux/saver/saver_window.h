@@ -9,13 +9,13 @@
 #include <string>
 
 #include "glow/geometry.h"
+#include "linux/present/x_handles.h"
 #include "linux/saver/saver_options.h"
-#include "linux/saver/x_handles.h"
 
 namespace saver {
 
 // Opens the display DISPLAY names; throws SaverError with one line when it cannot.
-XConnection OpenDisplay();
+present::XConnection OpenDisplay();
 
 class SaverWindow {
  public:
@@ -39,7 +39,7 @@ class SaverWindow {
 
   xcb_connection_t* m_connection = nullptr;
   xcb_window_t m_root = 0;
-  OwnedWindow m_owned;
+  present::OwnedWindow m_owned;
   xcb_window_t m_id = 0;
   std::uint8_t m_depth = 0;
   glow::Size m_size;

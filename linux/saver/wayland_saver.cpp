@@ -13,10 +13,10 @@
 #include <string>
 
 #include "glow/random.h"
+#include "linux/present/wayland_handles.h"
 #include "linux/saver/corner_text.h"
 #include "linux/saver/overlay_lock.h"
 #include "linux/saver/saver_error.h"
-#include "linux/saver/wayland_handles.h"
 #include "linux/saver/wayland_seat.h"
 #include "linux/saver/wayland_surface_target.h"
 
@@ -73,7 +73,7 @@ class WaylandSaver;
 struct Output {
   WaylandSaver* saver = nullptr;
   std::uint32_t name = 0;
-  OutputOwner output;
+  present::OutputOwner output;
   int scale = 1;
   bool described = false;
   Animated surface;
@@ -102,14 +102,14 @@ class WaylandSaver {
   const SaverOptions& m_options;
   const SurfaceRole m_role;
   std::uint32_t m_nextSeed;
-  WaylandDisplay m_display;
-  RegistryOwner m_registry;
-  CompositorOwner m_compositor;
-  ShmOwner m_shm;
-  LayerShellOwner m_layerShell;
-  WmBaseOwner m_wmBase;
-  ViewporterOwner m_viewporter;
-  FractionalScaleManagerOwner m_fractionalScale;
+  present::WaylandDisplay m_display;
+  present::RegistryOwner m_registry;
+  present::CompositorOwner m_compositor;
+  present::ShmOwner m_shm;
+  present::LayerShellOwner m_layerShell;
+  present::WmBaseOwner m_wmBase;
+  present::ViewporterOwner m_viewporter;
+  present::FractionalScaleManagerOwner m_fractionalScale;
   std::unique_ptr<WaylandSeat> m_seat;
   std::map<std::uint32_t, std::unique_ptr<Output>> m_outputs;
   Animated m_window;

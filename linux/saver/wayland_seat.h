@@ -6,7 +6,7 @@
 
 #include <wayland-client.h>
 
-#include "linux/saver/wayland_handles.h"
+#include "linux/present/wayland_handles.h"
 
 namespace saver {
 
@@ -32,9 +32,9 @@ class WaylandSeat {
                         std::uint32_t key, std::uint32_t state);
   void Acted() { m_userActed = true; }
 
-  SeatOwner m_seat;
-  PointerOwner m_pointer;
-  KeyboardOwner m_keyboard;
+  present::SeatOwner m_seat;
+  present::PointerOwner m_pointer;
+  present::KeyboardOwner m_keyboard;
   bool m_pointerInside = false;
   wl_fixed_t m_pointerX = 0;
   wl_fixed_t m_pointerY = 0;

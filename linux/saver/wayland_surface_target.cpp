@@ -79,7 +79,7 @@ void WaylandSurfaceTarget::MakeLayerSurface(const WaylandGlobals& globals, Surfa
         m_layer.get(), ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
   } else {
     // A wallpaper takes no input: clicks reach the desktop beneath, as on a root window.
-    const RegionOwner nothing(wl_compositor_create_region(globals.compositor));
+    const present::RegionOwner nothing(wl_compositor_create_region(globals.compositor));
     wl_surface_set_input_region(m_surface.get(), nothing.get());
   }
   static const zwlr_layer_surface_v1_listener listener = {
@@ -185,7 +185,7 @@ void WaylandSurfaceTarget::DrawFrame(const std::string& cornerText) {
   m_cycle.RunFrame(*this);
 }
 
-ShmBuffer* WaylandSurfaceTarget::FreeBuffer(glow::Size size) {
+present::ShmBuffer* WaylandSurfaceTarget::FreeBuffer(glow::Size size) {
   for (auto& buffer : m_buffers) {
     if (buffer != nullptr && !buffer->IsBusy() && buffer->GetSize() == size) {
       return buffer.get();
@@ -194,7 +194,7 @@ ShmBuffer* WaylandSurfaceTarget::FreeBuffer(glow::Size size) {
   // A free buffer of another size (or none yet) is made anew at this one.
   for (auto& buffer : m_buffers) {
     if (buffer == nullptr || !buffer->IsBusy()) {
-      buffer = ShmBuffer::Make(m_shm, size);
+      buffer = present::ShmBuffer::Make(m_shm, size);
       return buffer.get();
     }
   }
@@ -207,7 +207,7 @@ void WaylandSurfaceTarget::Present(glow::ConstSurfaceView canvas) {
   if (canvas.IsEmpty() || size != ClientSize()) {
     return;
   }
-  ShmBuffer* const buffer = FreeBuffer(size);
+  present::ShmBuffer* const buffer = FreeBuffer(size);
   if (buffer == nullptr) {
     return;
   }

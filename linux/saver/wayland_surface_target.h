@@ -12,8 +12,8 @@
 #include <string>
 
 #include "glow/frame_cycle.h"
-#include "linux/saver/shm_buffer.h"
-#include "linux/saver/wayland_handles.h"
+#include "linux/present/shm_buffer.h"
+#include "linux/present/wayland_handles.h"
 
 namespace saver {
 
@@ -66,7 +66,7 @@ class WaylandSurfaceTarget final : public glow::DrawingTarget {
   void MakeLayerSurface(const WaylandGlobals& globals, SurfaceRole role, wl_output* output);
   void MakeWindow(const WaylandGlobals& globals);
   void Configured(glow::Size logicalSize);
-  ShmBuffer* FreeBuffer(glow::Size size);
+  present::ShmBuffer* FreeBuffer(glow::Size size);
 
   static void HandleLayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                                    std::uint32_t width, std::uint32_t height);
@@ -74,14 +74,14 @@ class WaylandSurfaceTarget final : public glow::DrawingTarget {
   static void HandleEnter(void* data, wl_surface* surface, wl_output* output);
 
   wl_shm* m_shm;
-  SurfaceOwner m_surface;
-  LayerSurfaceOwner m_layer;
-  XdgSurfaceOwner m_xdgSurface;
-  ToplevelOwner m_toplevel;
-  ViewportOwner m_viewport;
-  FractionalScaleOwner m_fractional;
-  CallbackOwner m_frameCallback;
-  std::array<std::unique_ptr<ShmBuffer>, 2> m_buffers;
+  present::SurfaceOwner m_surface;
+  present::LayerSurfaceOwner m_layer;
+  present::XdgSurfaceOwner m_xdgSurface;
+  present::ToplevelOwner m_toplevel;
+  present::ViewportOwner m_viewport;
+  present::FractionalScaleOwner m_fractional;
+  present::CallbackOwner m_frameCallback;
+  std::array<std::unique_ptr<present::ShmBuffer>, 2> m_buffers;
 
   glow::FrameCycle m_cycle;
   std::uint32_t m_seed;

@@ -15,13 +15,14 @@ XWindowTarget::XWindowTarget(xcb_connection_t* connection, xcb_window_t window, 
       m_depth(depth),
       m_clientSize(clientSize),
       m_method(preferred) {
-  if (m_method == PutMethod::SharedMemory && !SharedImageMemory::ServerOffersIt(connection)) {
+  if (m_method == PutMethod::SharedMemory &&
+      !present::SharedImageMemory::ServerOffersIt(connection)) {
     m_method = PutMethod::PlainRequests;
   }
   const xcb_gcontext_t gc = xcb_generate_id(connection);
   const std::uint32_t noExposures = 0;
   xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-  m_gc = GraphicsContext(connection, gc);
+  m_gc = present::GraphicsContext(connection, gc);
 }
 
 bool XWindowTarget::MakePicture(glow::Size size) {
@@ -36,7 +37,7 @@ bool XWindowTarget::MakePicture(glow::Size size) {
   m_heap.reset();
   if (m_method == PutMethod::SharedMemory) {
     WaitForLastPut();
-    m_shared = SharedImageMemory::Attach(m_connection, pixels * sizeof(glow::Pixel));
+    m_shared = present::SharedImageMemory::Attach(m_connection, pixels * sizeof(glow::Pixel));
     if (m_shared) {
       m_picture = {static_cast<glow::Pixel*>(m_shared->Data()), size.width, size.height,
                    size.width};
@@ -57,7 +58,7 @@ bool XWindowTarget::MakePicture(glow::Size size) {
 
 void XWindowTarget::WaitForLastPut() {
   if (m_lastPut) {
-    XReply<xcb_get_input_focus_reply_t>(
+    present::XReply<xcb_get_input_focus_reply_t>(
         xcb_get_input_focus_reply(m_connection, *m_lastPut, nullptr));
     m_lastPut.reset();
   }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "glow/frame_cycle.h"
-#include "linux/saver/shared_image_memory.h"
-#include "linux/saver/x_handles.h"
+#include "linux/present/shared_image_memory.h"
+#include "linux/present/x_handles.h"
 
 namespace saver {
 
@@ -43,10 +43,10 @@ class XWindowTarget final : public glow::DrawingTarget {
   std::uint8_t m_depth;
   glow::Size m_clientSize;
   PutMethod m_method;
-  GraphicsContext m_gc;
+  present::GraphicsContext m_gc;
 
   // The picture: in shared memory, or on the heap for plain requests. Rows are not padded.
-  std::optional<SharedImageMemory> m_shared;
+  std::optional<present::SharedImageMemory> m_shared;
   std::unique_ptr<glow::Pixel[]> m_heap;
   glow::SurfaceView m_picture;
   std::size_t m_pictureCapacity = 0;  // pixels

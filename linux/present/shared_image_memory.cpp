@@ -1,13 +1,13 @@
-#include "linux/saver/shared_image_memory.h"
+#include "linux/present/shared_image_memory.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <utility>
 
-#include "linux/saver/x_handles.h"
+#include "linux/present/x_handles.h"
 
-namespace saver {
+namespace present {
 
 bool SharedImageMemory::ServerOffersIt(xcb_connection_t* connection) {
   const xcb_query_extension_reply_t* const extension =
@@ -77,4 +77,4 @@ void SharedImageMemory::Release() noexcept {
   m_bytes = 0;
 }
 
-}  // namespace saver
+}  // namespace present

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "glow/surface.h"
-#include "linux/saver/wayland_handles.h"
+#include "linux/present/wayland_handles.h"
 
-namespace saver {
+namespace present {
 
 class ShmBuffer {
  public:
@@ -36,4 +36,4 @@ class ShmBuffer {
   bool m_busy = false;
 };
 
-}  // namespace saver
+}  // namespace present

@@ -1,6 +1,6 @@
-// The client side of every Wayland protocol quorvel-saver speaks, as wayland-scanner writes it at
-// build time. The layer shell's header names a parameter `namespace`, a C++ keyword, so it is
-// read with that word renamed.
+// The client side of every Wayland protocol the Linux programs speak, as wayland-scanner writes
+// it at build time. The layer shell's header names a parameter `namespace`, a C++ keyword, so it
+// is read with that word renamed.
 #pragma once
 
 #include <wayland-client.h>

@@ -1,11 +1,11 @@
-#include "linux/saver/shm_buffer.h"
+#include "linux/present/shm_buffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <limits>
 
-namespace saver {
+namespace present {
 namespace {
 
 // A file descriptor closed when it goes out of scope; the mapping and the compositor's pool keep
@@ -72,4 +72,4 @@ void ShmBuffer::HandleRelease(void* data, wl_buffer*) {
   static_cast<ShmBuffer*>(data)->m_busy = false;
 }
 
-}  // namespace saver
+}  // namespace present

@@ -1,4 +1,4 @@
-# The Wayland protocols quorvel-saver speaks, as C code and headers that wayland-scanner writes
+# The Wayland protocols the Linux programs speak, as C code and headers that wayland-scanner writes
 # at build time from the system's protocol descriptions. The code is compiled as C: compiled as
 # C++, its interface symbols would not be visible to the other protocols' code that names them.
 enable_language(C)
@@ -6,7 +6,7 @@ pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
 pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 if(NOT WAYLAND_SCANNER OR NOT WAYLAND_PROTOCOLS_DIR)
-  message(FATAL_ERROR "quorvel-saver needs wayland-scanner (libwayland-bin) and wayland-protocols")
+  message(FATAL_ERROR "Quorvel needs wayland-scanner (libwayland-bin) and wayland-protocols")
 endif()
 # The layer shell's description is in no Debian package of its own; Debian's Rust crate of the
 # Wayland protocols ships it among the wlroots protocols.

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "linux/saver/wayland_protocols.h"
+#include "linux/present/wayland_protocols.h"
 
-namespace saver {
+namespace present {
 
 // One DestroyObject for each kind of object. Each is an inline function of this namespace
 // rather than a template argument, because the generated functions it calls are static.
@@ -135,4 +135,4 @@ using PointerOwner = WaylandOwned<wl_pointer>;
 using KeyboardOwner = WaylandOwned<wl_keyboard>;
 using LayerShellOwner = WaylandOwned<zwlr_layer_shell_v1>;
 
-}  // namespace saver
+}  // namespace present

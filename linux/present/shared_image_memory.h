@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace saver {
+namespace present {
 
 class SharedImageMemory {
  public:
@@ -43,4 +43,4 @@ class SharedImageMemory {
   xcb_shm_seg_t m_segment = 0;
 };
 
-}  // namespace saver
+}  // namespace present

@@ -1,5 +1,5 @@
-// Move-only owners for what quorvel-saver holds of the X server and the system: the connection,
-// replies, a window it made, a graphics context and file descriptors. Destructors never throw.
+// Move-only owners for what the Linux programs hold of an X server: the connection, replies, a
+// window made, a graphics context. Destructors never throw.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -10,7 +10,7 @@
 
 #include "glow/unique_handle.h"
 
-namespace saver {
+namespace present {
 
 // XCB replies and events are malloc'd and released with free().
 struct FreeDeleter {
@@ -69,4 +69,4 @@ inline void FreeGc(xcb_connection_t* connection, std::uint32_t gc) {
 using OwnedWindow = XResource<DestroyWindow>;
 using GraphicsContext = XResource<FreeGc>;
 
-}  // namespace saver
+}  // namespace present
