@@ -19,6 +19,12 @@ inline void DestroyObject(wl_registry* object) {
 inline void DestroyObject(wl_compositor* object) {
   wl_compositor_destroy(object);
 }
+inline void DestroyObject(wl_subcompositor* object) {
+  wl_subcompositor_destroy(object);
+}
+inline void DestroyObject(wl_subsurface* object) {
+  wl_subsurface_destroy(object);
+}
 inline void DestroyObject(wl_shm* object) {
   wl_shm_destroy(object);
 }
@@ -115,6 +121,8 @@ using WaylandOwned = std::unique_ptr<T, WaylandDestroyer<T>>;
 using WaylandDisplay = WaylandOwned<wl_display>;
 using RegistryOwner = WaylandOwned<wl_registry>;
 using CompositorOwner = WaylandOwned<wl_compositor>;
+using SubcompositorOwner = WaylandOwned<wl_subcompositor>;
+using SubsurfaceOwner = WaylandOwned<wl_subsurface>;
 using ShmOwner = WaylandOwned<wl_shm>;
 using SurfaceOwner = WaylandOwned<wl_surface>;
 using RegionOwner = WaylandOwned<wl_region>;
@@ -134,5 +142,17 @@ using SeatOwner = WaylandOwned<wl_seat>;
 using PointerOwner = WaylandOwned<wl_pointer>;
 using KeyboardOwner = WaylandOwned<wl_keyboard>;
 using LayerShellOwner = WaylandOwned<zwlr_layer_shell_v1>;
+
+// An event queue of a client's own on a connection it shares (a toolkit's), and the display
+// wrapper whose new objects go to that queue. The queue outlives every object made on it.
+struct EventQueueDestroyer {
+  void operator()(wl_event_queue* queue) const noexcept { wl_event_queue_destroy(queue); }
+};
+using EventQueueOwner = std::unique_ptr<wl_event_queue, EventQueueDestroyer>;
+
+struct DisplayWrapperDestroyer {
+  void operator()(wl_display* wrapper) const noexcept { wl_proxy_wrapper_destroy(wrapper); }
+};
+using DisplayWrapperOwner = std::unique_ptr<wl_display, DisplayWrapperDestroyer>;
 
 }  // namespace present
