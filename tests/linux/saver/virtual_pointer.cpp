@@ -2,7 +2,9 @@
 // compositor's seat (wlr virtual pointer protocol), waits for clients to bind the new pointer,
 // sends one action, and unplugs it.
 //
-// usage: virtual-pointer motion|button|scroll [PAUSE_MS]   (WAYLAND_DISPLAY names the compositor)
+// usage: virtual-pointer motion|button|scroll [PAUSE_MS]
+//        virtual-pointer click X Y WIDTH HEIGHT   (a left click at X,Y of a layout WIDTHxHEIGHT)
+// (WAYLAND_DISPLAY names the compositor)
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
@@ -42,10 +44,14 @@ int Fail(const char* message) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    return Fail("usage: virtual-pointer motion|button|scroll [PAUSE_MS]");
+    return Fail("usage: virtual-pointer motion|button|scroll [PAUSE_MS] | click X Y WIDTH HEIGHT");
   }
   const std::string_view action = argv[1];
-  const int pauseMs = argc > 2 ? std::atoi(argv[2]) : 300;
+  const bool click = action == "click";
+  if (click && argc != 6) {
+    return Fail("usage: virtual-pointer click X Y WIDTH HEIGHT");
+  }
+  const int pauseMs = argc > 2 && !click ? std::atoi(argv[2]) : 300;
   wl_display* const display = wl_display_connect(nullptr);
   if (display == nullptr) {
     return Fail("cannot connect to the compositor");
@@ -66,7 +72,18 @@ int main(int argc, char** argv) {
       static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now().time_since_epoch())
                                      .count());
-  if (action == "motion") {
+  if (click) {
+    // Absolute: the layout's point X,Y whatever the pointer's place was, then a press and release.
+    zwlr_virtual_pointer_v1_motion_absolute(pointer, time,
+                                            static_cast<std::uint32_t>(std::atoi(argv[2])),
+                                            static_cast<std::uint32_t>(std::atoi(argv[3])),
+                                            static_cast<std::uint32_t>(std::atoi(argv[4])),
+                                            static_cast<std::uint32_t>(std::atoi(argv[5])));
+    zwlr_virtual_pointer_v1_frame(pointer);
+    zwlr_virtual_pointer_v1_button(pointer, time + 1, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    zwlr_virtual_pointer_v1_frame(pointer);
+    zwlr_virtual_pointer_v1_button(pointer, time + 2, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+  } else if (action == "motion") {
     zwlr_virtual_pointer_v1_motion(pointer, time, wl_fixed_from_int(7), wl_fixed_from_int(5));
   } else if (action == "button") {
     zwlr_virtual_pointer_v1_button(pointer, time, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
@@ -76,7 +93,7 @@ int main(int argc, char** argv) {
     zwlr_virtual_pointer_v1_axis(pointer, time, WL_POINTER_AXIS_VERTICAL_SCROLL,
                                  wl_fixed_from_int(10));
   } else {
-    return Fail("the action must be motion, button or scroll");
+    return Fail("the action must be motion, button, scroll or click");
   }
   zwlr_virtual_pointer_v1_frame(pointer);
   wl_display_roundtrip(display);
