@@ -18,45 +18,11 @@ TIMEOUT=20  # seconds for anything to happen; a healthy run takes a fraction of 
 # shellcheck source=scenario_support.sh
 . "$(dirname "$0")/scenario_support.sh" quorvel-outlet
 
-for tool in sway swaymsg grim convert; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/linux.txt)"
-done
-
-chmod 0755 "$work"
-mkdir -p "$work/bin" "$work/home" "$work/runtime" "$work/out"
-install -m 0755 "$program" "$work/bin/outlet-test-window"
-install -m 0755 "$virtual_pointer" "$work/bin/virtual-pointer"
-if [ "$(id -u)" -eq 0 ]; then
-  chown 65534:65534 "$work/home" "$work/runtime" "$work/out"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-else
-  as_user=()
-fi
-chmod 0700 "$work/runtime"
-user=("${as_user[@]}" env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-  PATH="$work/bin:/usr/bin:/bin" WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$work/runtime/sway.sock"
-  LC_ALL=C.UTF-8)
-
-wait_for() {
-  local what="$1" deadline=$(($(now_ms) + TIMEOUT * 1000))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
-
-# One 640x480 output at the scale asked for; the test window floats at its top left.
-cat >"$work/sway.conf" <<CONFIG
-swaybg_command -
-output HEADLESS-1 mode 640x480 scale $scale
-for_window [app_id="outlet-test-window"] floating enable, border none, move position 0 0
-CONFIG
-chmod 0644 "$work/sway.conf"
-"${user[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 </dev/null &
-pids+=($!)
-wait_for "sway to answer" "${user[@]}" swaymsg -t get_version
+# shellcheck source=headless_sway.sh
+. "$(dirname "$0")/headless_sway.sh" "$program" "$virtual_pointer"
+# The test window floats at the output's top left.
+start_sway 640x480 "$scale" \
+  'for_window [app_id="outlet-test-window"] floating enable, border none, move position 0 0'
 
 # The window reads its commands from a pipe held open on descriptor 3.
 mkfifo "$work/commands"
@@ -73,13 +39,9 @@ region() {
   read -r _ x y w h <<<"$line"
   echo "${w}x${h}+${x}+${y}"
 }
-shot() {
-  "${user[@]}" grim -t ppm -o HEADLESS-1 - >"$work/shot.ppm" &&
-    convert "$work/shot.ppm" -crop "$(region)" +repage rgb:"$work/shot.rgb"
-}
-shows_expected() { shot && cmp -s "$work/shot.rgb" "$work/out/expected.rgb"; }
+shows_expected() { shot "$(region)" && cmp -s "$work/shot.rgb" "$work/out/expected.rgb"; }
 shows_green() {
-  shot && convert -size "$(region | cut -d+ -f1)" xc:'#00ff00' -depth 8 rgb:"$work/green.rgb" &&
+  shot "$(region)" && convert -size "$(region | cut -d+ -f1)" xc:'#00ff00' -depth 8 rgb:"$work/green.rgb" &&
     cmp -s "$work/shot.rgb" "$work/green.rgb"
 }
 region_is() { [ "$(region)" = "$1" ]; }
