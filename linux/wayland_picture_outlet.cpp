@@ -181,6 +181,13 @@ bool WaylandPictureOutlet::Place(const OutletPlace& place) {
     return false;
   }
   const bool moved = !m_positioned || place.origin != m_place.origin;
+  if (place.size != m_place.size) {
+    // Every pixel is opaque: a compositor may leave out what lies beneath (GTK's drawing of the
+    // area). Taken with the next frame committed.
+    const present::RegionOwner opaque(wl_compositor_create_region(m_compositor.get()));
+    wl_region_add(opaque.get(), 0, 0, place.size.width, place.size.height);
+    wl_surface_set_opaque_region(m_surface.get(), opaque.get());
+  }
   const bool wasShown = m_shown;
   m_place = place;
   m_shown = true;
