@@ -4,7 +4,8 @@
 # refuses root), and grim's screenshot of the output must equal that picture pixel for pixel
 # where the window's area lies; with the focus ring on and off again; hidden, the area shows
 # GTK's own green; a click on the picture reaches GTK's area; a new window size places the
-# outlet again. Every process is started here and stopped by its id.
+# outlet again; on a workspace nobody sees it commits nothing (the protocol log, which the window
+# writes beside its lines, shows it). Every process is started here and stopped by its id.
 #
 # usage: wayland_outlet_test.sh OUTLET_TEST_WINDOW VIRTUAL_POINTER window|full-screen SCALE
 set -euo pipefail
@@ -26,7 +27,7 @@ start_sway 640x480 "$scale" \
 
 # The window reads its commands from a pipe held open on descriptor 3.
 mkfifo "$work/commands"
-"${user[@]}" GDK_BACKEND=wayland GSK_RENDERER=cairo GTK_A11Y=none outlet-test-window \
+"${user[@]}" GDK_BACKEND=wayland GSK_RENDERER=cairo GTK_A11Y=none WAYLAND_DEBUG=1 outlet-test-window \
   "$work/out/expected.rgb" <"$work/commands" >"$work/window.log" 2>&1 &
 pids+=($!)
 exec 3>"$work/commands"
@@ -75,6 +76,18 @@ case "$scenario" in
     wait_for "GTK's green where the outlet was" shows_green
     send place
     expect_picture "shown again"
+    # On a workspace nobody sees, no frame callback comes back, and the ticks show nothing.
+    commits() { grep -c 'damage_buffer(' "$work/window.log"; }
+    committed_since() { [ "$(commits)" -gt "$1" ]; }
+    "${user[@]}" swaymsg '[app_id="outlet-test-window"] move to workspace 2' >/dev/null
+    sleep 0.5
+    before="$(commits)"
+    sleep 1
+    after="$(commits)"
+    [ "$after" -eq "$before" ] || fail "the hidden outlet committed $((after - before)) frames in 1 s"
+    "${user[@]}" swaymsg '[app_id="outlet-test-window"] move to workspace 1, move position 0 0' >/dev/null
+    wait_for "frames once seen again" committed_since "$after"
+    expect_picture "seen again"
     # A new size places it again, at the new size.
     before="$(grep -c '^placed ' "$work/window.log")"
     # (Sway keeps a floating window's centre where it was: it is moved back to the top left.)
