@@ -1,8 +1,8 @@
 // The WebAssembly 128-bit SIMD sweep: two rows written a sweep, every pair formed in registers,
 // no widened rows. The counterpart of the AVX-512 VBMI sweep (glow_row_permute_body.h) in what
 // WebAssembly has: where that one permutes bytes across a 64-byte block, this one takes pixel
-// x − 1 from the previous block by a four-byte align (i8x16.shuffle, palignr in the browser) and
-// forms each channel's pairs with 16-bit blends and masks (pblendw), so that a row is read once
+// x − 1 from the previous block by a four-byte align (an i8x16.shuffle that V8 makes palignr) and
+// forms each channel's pairs with 16-bit blends (pblendw) and masks, so that a row is read once
 // a sweep and nothing is written but the rows themselves and the saved original of the second.
 //
 // A sweep reads four rows, a (above), b and c (written) and d (below), four pixels a block. Per
