@@ -5,6 +5,13 @@
 #include "glow/surface.h"
 
 namespace gtk_shell {
+namespace {
+
+// Opaque where the outlet's window has an alpha byte (a 32-bit toplevel's visual); a 24-bit
+// window ignores the byte.
+constexpr glow::Pixel OPAQUE_RING = FOCUS_RING_COLOUR | 0xFF000000u;
+
+}  // namespace
 
 std::array<glow::Rect, 4> FocusRingBands(glow::Size size, int scale) {
   const int ring = FOCUS_RING_WIDTH * scale;
@@ -54,7 +61,7 @@ void FocusRingOverlay::Draw(glow::SurfaceView picture) {
   for (const glow::Rect& band : m_bands) {
     for (int y = band.top; y < band.bottom; ++y) {
       m_covered.insert(m_covered.end(), picture.Row(y) + band.left, picture.Row(y) + band.right);
-      std::fill(picture.Row(y) + band.left, picture.Row(y) + band.right, FOCUS_RING_COLOUR);
+      std::fill(picture.Row(y) + band.left, picture.Row(y) + band.right, OPAQUE_RING);
     }
   }
   m_drawn = true;

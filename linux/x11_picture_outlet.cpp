@@ -153,16 +153,48 @@ const xcb_screen_t* ScreenNumbered(const xcb_setup_t* setup, int number) {
   return nullptr;
 }
 
+// What the child is made with: its parent's visual where that shows the canvas's pixels (GDK's
+// 32-bit ARGB toplevel: a child of another visual would be redirected off screen by the server and
+// copied into its parent after every put), else the screen's default 24-bit one, with a colormap
+// and border of its own.
+struct ChildVisual {
+  std::uint8_t depth = 0;
+  xcb_visualid_t visual = 0;
+  xcb_colormap_t colormap = 0;
+};
+
+std::optional<ChildVisual> ChooseVisual(xcb_connection_t* x, const xcb_screen_t& screen,
+                                        xcb_window_t parent) {
+  const xcb_setup_t* const setup = xcb_get_setup(x);
+  const present::XReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, parent), nullptr));
+  const present::XReply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(x, xcb_get_geometry(x, parent), nullptr));
+  if (attributes != nullptr && geometry != nullptr &&
+      present::ShowsCanvasPixels(setup, geometry->depth,
+                                 present::FindVisual(setup, attributes->visual),
+                                 present::AlphaByte::Allowed)) {
+    return ChildVisual{geometry->depth, attributes->visual, attributes->colormap};
+  }
+  if (present::ShowsCanvasPixels(setup, screen.root_depth,
+                                 present::FindVisual(setup, screen.root_visual))) {
+    return ChildVisual{screen.root_depth, screen.root_visual, screen.default_colormap};
+  }
+  return std::nullopt;
+}
+
 // The child, not yet shown: black where no picture has been put yet, its content kept when it
 // grows (only what is new is exposed), and asking only for exposures.
-present::OwnedWindow MakeChildWindow(xcb_connection_t* x, const xcb_screen_t& screen,
+present::OwnedWindow MakeChildWindow(xcb_connection_t* x, const ChildVisual& visual,
                                      xcb_window_t parent) {
+  const std::uint32_t black =
+      visual.depth == present::XWindowTarget::ALPHA_DEPTH ? present::XWindowTarget::OPAQUE : 0;
   const xcb_window_t window = xcb_generate_id(x);
-  const std::uint32_t values[] = {screen.black_pixel, screen.black_pixel, XCB_GRAVITY_NORTH_WEST,
-                                  XCB_EVENT_MASK_EXPOSURE, screen.default_colormap};
+  const std::uint32_t values[] = {black, black, XCB_GRAVITY_NORTH_WEST, XCB_EVENT_MASK_EXPOSURE,
+                                  visual.colormap};
   const present::XReply<xcb_generic_error_t> error(xcb_request_check(
-      x, xcb_create_window_checked(x, screen.root_depth, window, parent, 0, 0, 1, 1, 0,
-                                   XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
+      x, xcb_create_window_checked(x, visual.depth, window, parent, 0, 0, 1, 1, 0,
+                                   XCB_WINDOW_CLASS_INPUT_OUTPUT, visual.visual,
                                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
                                        XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
                                    values)));
@@ -188,11 +220,11 @@ std::unique_ptr<PictureOutlet> MakeX11PictureOutlet(GtkWidget* area) {
     g_debug("no connection of the picture's own to the X server: GTK draws it");
     return nullptr;
   }
-  const xcb_setup_t* const setup = xcb_get_setup(x);
-  const xcb_screen_t* const screen = ScreenNumbered(setup, screenNumber);
-  if (screen == nullptr ||
-      !present::ShowsCanvasPixels(setup, screen->root_depth,
-                                  present::FindVisual(setup, screen->root_visual))) {
+  const xcb_screen_t* const screen = ScreenNumbered(xcb_get_setup(x), screenNumber);
+  const auto parent = static_cast<xcb_window_t>(gdk_x11_surface_get_xid(surface));
+  const std::optional<ChildVisual> visual =
+      screen != nullptr ? ChooseVisual(x, *screen, parent) : std::nullopt;
+  if (!visual) {
     g_debug("the screen does not show the canvas's pixels as they are: GTK draws the picture");
     return nullptr;
   }
@@ -200,14 +232,13 @@ std::unique_ptr<PictureOutlet> MakeX11PictureOutlet(GtkWidget* area) {
     g_debug("the X server offers no MIT-SHM: GTK draws the picture");
     return nullptr;
   }
-  present::OwnedWindow window =
-      MakeChildWindow(x, *screen, static_cast<xcb_window_t>(gdk_x11_surface_get_xid(surface)));
+  present::OwnedWindow window = MakeChildWindow(x, *visual, parent);
   if (window.Get() == 0) {
     return nullptr;
   }
   g_debug("the picture is shown past GTK, in an X window of its own");
   return std::make_unique<X11PictureOutlet>(std::move(connection), std::move(window),
-                                            present::PutMethod::SharedMemory, screen->root_depth);
+                                            present::PutMethod::SharedMemory, visual->depth);
 }
 
 }  // namespace gtk_shell

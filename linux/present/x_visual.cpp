@@ -32,9 +32,10 @@ const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) 
 }
 
 // 0x00RRGGBB words sent as they lie in memory on this little-endian machine.
-bool ShowsCanvasPixels(const xcb_setup_t* setup, std::uint8_t depth,
-                       const xcb_visualtype_t* visual) {
-  return depth == 24 && visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+bool ShowsCanvasPixels(const xcb_setup_t* setup, std::uint8_t depth, const xcb_visualtype_t* visual,
+                       AlphaByte alpha) {
+  const bool depthShows = depth == 24 || (depth == 32 && alpha == AlphaByte::Allowed);
+  return depthShows && visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
          visual->red_mask == 0xFF0000u && visual->green_mask == 0x00FF00u &&
          visual->blue_mask == 0x0000FFu && BitsPerPixel(setup, depth) == 32 &&
          setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;

@@ -62,6 +62,18 @@ void XWindowTarget::WaitForLastPut() {
   }
 }
 
+void XWindowTarget::CopyRow(glow::Pixel* to, const glow::Pixel* from, int width) const {
+  if (m_depth != ALPHA_DEPTH) {
+    std::memcpy(to, from, static_cast<std::size_t>(width) * sizeof(glow::Pixel));
+    return;
+  }
+  // A 32-bit window's top byte is its alpha: opaque, or a compositing manager lets the desktop
+  // through.
+  for (int x = 0; x < width; ++x) {
+    to[x] = from[x] | OPAQUE;
+  }
+}
+
 void XWindowTarget::Present(glow::ConstSurfaceView canvas) {
   if (canvas.IsEmpty()) {
     return;
@@ -70,9 +82,8 @@ void XWindowTarget::Present(glow::ConstSurfaceView canvas) {
   if (!MakePicture(canvas.GetSize())) {
     return;
   }
-  const std::size_t rowBytes = static_cast<std::size_t>(canvas.width) * sizeof(glow::Pixel);
   for (int y = 0; y < canvas.height; ++y) {
-    std::memcpy(m_picture.Row(y), canvas.Row(y), rowBytes);
+    CopyRow(m_picture.Row(y), canvas.Row(y), canvas.width);
   }
   if (m_overlay != nullptr) {
     m_overlay->DrawOver(m_picture);

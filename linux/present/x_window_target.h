@@ -1,6 +1,8 @@
 // The drawing target of a window of our own on an X server: a picture of the window's size that
 // the canvas is copied into (with an overlay drawn over it) and then put on the window, through
-// MIT-SHM where the server offers it and with plain image requests where it does not.
+// MIT-SHM where the server offers it and with plain image requests where it does not. The window
+// shows 0x00RRGGBB words as they are (x_visual.h): at depth 24, or at depth 32 with the top byte
+// as alpha, made opaque in the copy.
 // quorvel-saver shows every frame through it, and so does the GTK program's outlet on X11.
 #pragma once
 
@@ -20,6 +22,9 @@ enum class PutMethod { SharedMemory, PlainRequests };
 
 class XWindowTarget final : public glow::DrawingTarget {
  public:
+  static constexpr std::uint8_t ALPHA_DEPTH = 32;
+  static constexpr glow::Pixel OPAQUE = 0xFF000000u;
+
   // `preferred` SharedMemory still falls back to plain requests when the server cannot attach.
   XWindowTarget(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth,
                 glow::Size clientSize, PutMethod preferred);
@@ -40,6 +45,7 @@ class XWindowTarget final : public glow::DrawingTarget {
 
  private:
   bool MakePicture(glow::Size size);
+  void CopyRow(glow::Pixel* to, const glow::Pixel* from, int width) const;
   void Put(glow::Size size);
   void WaitForLastPut();
   void PutAndAskBack(glow::Size size);

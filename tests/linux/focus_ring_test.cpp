@@ -91,7 +91,8 @@ TEST(FocusRing, RingIsTwoLogicalPixelsInsideTheEdgesInTheRingColour) {
   for (int y = 0; y < size.height; ++y) {
     for (int x = 0; x < size.width; ++x) {
       const bool onRing = x < 4 || y < 4 || x >= size.width - 4 || y >= size.height - 4;
-      ASSERT_EQ(picture.View().At(x, y), onRing ? FOCUS_RING_COLOUR : before[y * size.width + x])
+      ASSERT_EQ(picture.View().At(x, y) & 0x00FFFFFF,
+                onRing ? FOCUS_RING_COLOUR : before[y * size.width + x])
           << x << "," << y;
     }
   }
