@@ -4,6 +4,7 @@
 
 #include "linux/cairo_target.h"
 #include "linux/focus_ring.h"
+#include "linux/frame_memory.h"
 #include "linux/translations.h"
 #include "product/product.h"
 
@@ -230,6 +231,7 @@ void GlowPicture::RunFrameInOutlet() {
   if (!m_cycle.RunFrame(*m_outlet).ran) {
     return;
   }
+  FollowFramesWay(FramesWay::Outlet);
   m_lastInOutlet = true;
   CountFrame();
 }
@@ -264,8 +266,22 @@ void GlowPicture::RunFrame(cairo_t* cr, glow::Size area) {
   if (!m_cycle.RunFrame(target).ran) {
     return;
   }
+  FollowFramesWay(FramesWay::Gtk);
   m_lastInOutlet = false;
   CountFrame();
+}
+
+void GlowPicture::FollowFramesWay(FramesWay way) {
+  if (way == m_framesWay) {
+    return;
+  }
+  // The process starts keeping GTK's frame buffers (main.cpp); only the outlet gives them back.
+  if (way == FramesWay::Outlet) {
+    GiveFrameBuffersBack();
+  } else if (m_framesWay == FramesWay::Outlet) {
+    KeepFrameBuffersForReuse();
+  }
+  m_framesWay = way;
 }
 
 void GlowPicture::CountFrame() {

@@ -78,6 +78,9 @@ class GlowPicture {
   // Paused: the outlet shows the last frame, wherever it was shown.
   void ShowStillInOutlet();
   void CountFrame();
+  // Which way the frames went last, for the memory GTK's frames need kept (frame_memory.h).
+  enum class FramesWay { None, Gtk, Outlet };
+  void FollowFramesWay(FramesWay way);
   void DrawFrame(cairo_t* cr, glow::Size area);
   void RunFrame(cairo_t* cr, glow::Size area);
   // Device pixels per logical one: the display's scale in full screen, 1 in the fixed window.
@@ -96,6 +99,7 @@ class GlowPicture {
   std::unique_ptr<PictureOutlet> m_outlet;  // while the area is realized, where one can be had
   std::optional<OutletPlace> m_place;       // where the outlet was last laid
   bool m_lastInOutlet = false;              // the last frame went to the outlet, not m_images
+  FramesWay m_framesWay = FramesWay::None;
 };
 
 }  // namespace gtk_shell
