@@ -228,17 +228,19 @@ std::unique_ptr<PictureOutlet> MakeX11PictureOutlet(GtkWidget* area) {
     g_debug("the screen does not show the canvas's pixels as they are: GTK draws the picture");
     return nullptr;
   }
-  if (!present::SharedImageMemory::ServerOffersIt(x)) {
-    g_debug("the X server offers no MIT-SHM: GTK draws the picture");
-    return nullptr;
-  }
+  // Without MIT-SHM, plain image requests still cost less than GTK's drawing, which then sends
+  // the whole window the same way (docs/benchmarks.md).
+  const present::PutMethod method = present::SharedImageMemory::ServerOffersIt(x)
+                                        ? present::PutMethod::SharedMemory
+                                        : present::PutMethod::PlainRequests;
   present::OwnedWindow window = MakeChildWindow(x, *visual, parent);
   if (window.Get() == 0) {
     return nullptr;
   }
-  g_debug("the picture is shown past GTK, in an X window of its own");
-  return std::make_unique<X11PictureOutlet>(std::move(connection), std::move(window),
-                                            present::PutMethod::SharedMemory, visual->depth);
+  g_debug("the picture is shown past GTK, in an X window of its own (%s)",
+          method == present::PutMethod::SharedMemory ? "MIT-SHM" : "plain image requests");
+  return std::make_unique<X11PictureOutlet>(std::move(connection), std::move(window), method,
+                                            visual->depth);
 }
 
 }  // namespace gtk_shell

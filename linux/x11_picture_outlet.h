@@ -2,8 +2,8 @@
 // picture area, on the screen's default 24-bit TrueColor visual with a colormap and border of its
 // own (so it may sit in a 32-bit ARGB toplevel), that selects no input: keys, clicks, motion and
 // scrolling go on to GTK's window. Frames are put on it through MIT-SHM (linux/present/), with a
-// round trip awaited before the picture is written again; what the server loses of it (an
-// Expose) is put again from the last picture.
+// round trip awaited before the picture is written again (plain image requests without it); what
+// the server loses of it (an Expose) is put again from the last picture.
 //
 // It talks to the server over a connection of its own to GDK's display rather than GDK's through
 // Xlib-XCB: the child's events then come to it alone, so a GLib source on its socket sees every
@@ -20,7 +20,8 @@
 namespace gtk_shell {
 
 // The outlet for `area` (realized, on an X11 display), or none when the display's screen does
-// not show the engine's pixels as they lie in memory, or when the server lacks MIT-SHM.
+// not show the engine's pixels as they lie in memory. Where the server lacks MIT-SHM, frames go
+// as plain image requests, which still cost less than GTK's drawing.
 std::unique_ptr<PictureOutlet> MakeX11PictureOutlet(GtkWidget* area);
 
 }  // namespace gtk_shell

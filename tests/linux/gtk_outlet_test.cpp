@@ -1,5 +1,6 @@
 // In-process tests of how the picture reaches the screen: through the outlet (a child window put
-// with MIT-SHM, where the server offers it) and through GTK's own drawing
+// with MIT-SHM, or with plain image requests where the server lacks it) and through GTK's own
+// drawing
 // (QUORVEL_PICTURE_OUTLET=gtk). Each reads the screen back from the X server's root window and
 // compares it with the engine's own frame, pixel for pixel.
 #include <gtest/gtest.h>
@@ -229,9 +230,9 @@ class PictureOnScreen {
   GtkWidget* m_window = nullptr;
 };
 
-// The outlet is made where the server offers MIT-SHM; GTK draws where it does not.
-bool OutletExpected(Way way, const Screen& screen) {
-  return way == Way::Outlet && screen.OffersSharedMemory();
+// The outlet is made wherever the screen shows the canvas's pixels, Xvfb's among them.
+bool OutletExpected(Way way) {
+  return way == Way::Outlet;
 }
 
 constexpr std::uint32_t SEED = 20270103;
@@ -239,6 +240,10 @@ constexpr int AHEAD = 40;
 
 TEST(PictureOnScreenTest, ScreenShowsTheEnginesFramesOfTheSeedPixelForPixel) {
   const Screen screen;
+  // The runs on a server without MIT-SHM (tests/linux/CMakeLists.txt) make sure it has none.
+  if (g_getenv("QUORVEL_TEST_WITHOUT_MIT_SHM") != nullptr) {
+    ASSERT_FALSE(screen.OffersSharedMemory());
+  }
   for (const Way way : WAYS) {
     SCOPED_TRACE(NameOf(way));
     PictureOnScreen shown(way);
@@ -247,8 +252,7 @@ TEST(PictureOnScreenTest, ScreenShowsTheEnginesFramesOfTheSeedPixelForPixel) {
     ASSERT_TRUE(picture.Start(SEED));
     picture.RenderAhead(AHEAD);
     ASSERT_TRUE(SpinUntil([&] { return gtk_widget_get_width(picture.Widget()) > 0; }));
-    EXPECT_TRUE(
-        SpinUntil([&] { return picture.ShownThroughOutlet() == OutletExpected(way, screen); }));
+    EXPECT_TRUE(SpinUntil([&] { return picture.ShownThroughOutlet() == OutletExpected(way); }));
     const glow::Rect area = AreaOnScreen(screen, picture.Widget());
     ASSERT_EQ(area.GetSize(), product::PICTURE_SIZE);
 
@@ -259,7 +263,7 @@ TEST(PictureOnScreenTest, ScreenShowsTheEnginesFramesOfTheSeedPixelForPixel) {
     picture.SetPaused(false);
     ASSERT_TRUE(SpinUntil([&] { return picture.FramesDrawn() >= AHEAD + 6; }));
     picture.SetPaused(true);
-    EXPECT_EQ(picture.ShownThroughOutlet(), OutletExpected(way, screen));
+    EXPECT_EQ(picture.ShownThroughOutlet(), OutletExpected(way));
     expected = EnginesFrame(SEED, picture.FramesDrawn());
     EXPECT_TRUE(SpinUntil([&] { return screen.Pixels(area) == expected; }, 5000))
         << "after " << picture.FramesDrawn()
@@ -278,7 +282,7 @@ TEST(PictureOnScreenTest, PausedPictureSurvivesAWindowPutOverAndTakenAway) {
     picture.RenderAhead(AHEAD);
     ASSERT_TRUE(SpinUntil([&] {
       return gtk_widget_get_width(picture.Widget()) > 0 &&
-             picture.ShownThroughOutlet() == OutletExpected(way, screen);
+             picture.ShownThroughOutlet() == OutletExpected(way);
     }));
     const glow::Rect area = AreaOnScreen(screen, picture.Widget());
     const std::vector<glow::Pixel> expected = EnginesFrame(SEED, AHEAD);
@@ -313,8 +317,7 @@ TEST(PictureOnScreenTest, MenuOpenedOverThePictureShowsOverIt) {
     const GlowPicture& picture = window->Picture();
     ASSERT_TRUE(SpinUntil([&] { return picture.FramesDrawn() >= 3; }));
     window->TogglePause();
-    ASSERT_TRUE(
-        SpinUntil([&] { return picture.ShownThroughOutlet() == OutletExpected(way, screen); }));
+    ASSERT_TRUE(SpinUntil([&] { return picture.ShownThroughOutlet() == OutletExpected(way); }));
     const glow::Rect area = AreaOnScreen(screen, picture.Widget());
     test::SpinFor(300);
     const std::vector<glow::Pixel> still = screen.Pixels(area);
@@ -375,11 +378,10 @@ TEST(FullScreenOutletTest, ChildCoversTheWholeMonitorAndShowsTheFramePixelForPix
       gdk_monitor_get_geometry(monitor, &bounds);
       return gtk_window_is_fullscreen(window->Window()) &&
              picture.Cycle().CanvasSize() == glow::Size{bounds.width, bounds.height} &&
-             picture.ShownThroughOutlet() == OutletExpected(way, screen) &&
-             picture.FramesDrawn() >= 3;
+             picture.ShownThroughOutlet() == OutletExpected(way) && picture.FramesDrawn() >= 3;
     })) << "not full screen";
     const glow::Rect whole{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
-    if (OutletExpected(way, screen)) {
+    if (OutletExpected(way)) {
       const std::vector<glow::Rect> children = screen.ShownChildren(XWindowOf(widget));
       ASSERT_EQ(children.size(), 1u);
       EXPECT_EQ(children[0], whole);
