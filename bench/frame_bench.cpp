@@ -22,7 +22,7 @@
 #include "glow/glow_kernels.h"
 #include "linux/cairo_target.h"
 #include "linux/present/x_handles.h"
-#include "linux/saver/x_window_target.h"
+#include "linux/present/x_window_target.h"
 #include "product/product.h"
 #include "ratio_table.h"
 
@@ -184,15 +184,16 @@ void RegisterAll(FrameTable& table, XDisplay* display) {
     if (display == nullptr) {
       continue;
     }
-    for (const auto method : {saver::PutMethod::SharedMemory, saver::PutMethod::PlainRequests}) {
-      const std::string name = method == saver::PutMethod::SharedMemory
+    for (const auto method :
+         {present::PutMethod::SharedMemory, present::PutMethod::PlainRequests}) {
+      const std::string name = method == present::PutMethod::SharedMemory
                                    ? "frame + XCB put, MIT-SHM"
                                    : "frame + XCB put, plain requests";
       Register(table, name, size, [display, method](benchmark::State& state, Size s) {
         auto cycle = RunningCycle(s);
         const xcb_window_t window = display->WindowOf(s);
-        saver::XWindowTarget target(display->Get(), window, display->Screen().root_depth, s,
-                                    method);
+        present::XWindowTarget target(display->Get(), window, display->Screen().root_depth, s,
+                                      method);
         if (target.Method() != method) {
           state.SkipWithError("the server does not offer MIT-SHM");
           return;

@@ -91,6 +91,14 @@ constexpr GlowKernelInfo WASM128{.name = "wasm128",
                                  .fallback = &WASM128_FLOAT,
                                  .twoBandPixels = 768 * 576,
                                  .blend = BlendRowWasm128};
+// Two rows a sweep from the plain rows; `row` and `widen` stay valid beside it.
+constexpr GlowKernelInfo WASM128_SWEEP{.name = "wasm128-sweep",
+                                       .row = GlowRowPairsWasm128,
+                                       .widen = WidenRowPairsWasm128,
+                                       .fallback = &WASM128_FLOAT,
+                                       .sweep = GlowSweepWasm128,
+                                       .twoBandPixels = 768 * 576,
+                                       .blend = BlendRowWasm128};
 #endif
 
 #ifdef QUORVEL_GLOW_X86
@@ -157,6 +165,7 @@ constexpr std::array BUILT_KERNELS{
     // Built only with SIMD enabled; a browser without it refuses the whole module.
     KernelForm{[] { return &WASM128_FLOAT; }},
     KernelForm{[] { return &WASM128; }},
+    KernelForm{[] { return &WASM128_SWEEP; }},
 #endif
 };
 

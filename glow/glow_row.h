@@ -100,6 +100,8 @@ void WidenRowPairsWasm128(const Pixel* source, int width, WideWord* wide,
 void GlowRowFloatWasm128(const GlowRowJob& job);
 void WidenRowFloatWasm128(const Pixel* source, int width, WideWord* wide,
                           std::ptrdiff_t planeStride);
+// A sweep whose pairs are formed in registers, by aligns and 16-bit blends.
+void GlowSweepWasm128(const GlowSweepJob& job);
 #endif
 
 }  // namespace glow

@@ -1,6 +1,10 @@
 #include "linux/glow_picture.h"
 
+#include <cmath>
+
 #include "linux/cairo_target.h"
+#include "linux/focus_ring.h"
+#include "linux/frame_memory.h"
 #include "linux/translations.h"
 #include "product/product.h"
 
@@ -8,20 +12,14 @@ namespace gtk_shell {
 
 namespace {
 
-// A ring inside the picture while it has the keyboard's focus, so that the keyboard's user sees
-// where Space, Enter and the menu keys go. It is drawn over what is shown, never into the canvas,
-// so the frames are untouched.
-constexpr double FOCUS_RING_WIDTH = 2;
-
 constexpr std::uint64_t FRAMES_PER_COUNT_LINE = 5;
 
-void DrawFocusRing(cairo_t* cr, glow::Size area) {
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_source_rgb(cr, 0x35 / 255.0, 0x84 / 255.0, 0xe4 / 255.0);
-  cairo_set_line_width(cr, FOCUS_RING_WIDTH);
-  cairo_rectangle(cr, FOCUS_RING_WIDTH / 2, FOCUS_RING_WIDTH / 2, area.width - FOCUS_RING_WIDTH,
-                  area.height - FOCUS_RING_WIDTH);
-  cairo_stroke(cr);
+// A kept cairo image (RGB24, the canvas's own pixel layout) as the engine sees a canvas.
+glow::ConstSurfaceView ViewOf(cairo_surface_t* image) {
+  cairo_surface_flush(image);
+  return {reinterpret_cast<const glow::Pixel*>(cairo_image_surface_get_data(image)),
+          cairo_image_surface_get_width(image), cairo_image_surface_get_height(image),
+          cairo_image_surface_get_stride(image) / static_cast<int>(sizeof(glow::Pixel))};
 }
 
 }  // namespace
@@ -42,10 +40,19 @@ GlowPicture::GlowPicture(gint64 started, glow::AllocateFn allocate)
   g_signal_connect(m_area.Get(), "state-flags-changed",
                    G_CALLBACK(&GlowPicture::OnStateFlagsChanged), this);
   gtk_drawing_area_set_draw_func(area, &GlowPicture::OnDraw, this, nullptr);
+  g_signal_connect(m_area.Get(), "realize", G_CALLBACK(&GlowPicture::OnRealize), this);
+  g_signal_connect(m_area.Get(), "unrealize", G_CALLBACK(&GlowPicture::OnUnrealize), this);
+  g_signal_connect(m_area.Get(), "map", G_CALLBACK(&GlowPicture::OnPlaceMayHaveChanged), this);
+  g_signal_connect(m_area.Get(), "unmap", G_CALLBACK(&GlowPicture::OnPlaceMayHaveChanged), this);
+  g_signal_connect(m_area.Get(), "notify::scale-factor", G_CALLBACK(&GlowPicture::OnScaleChanged),
+                   this);
+  g_signal_connect(m_area.Get(), "resize", G_CALLBACK(&GlowPicture::OnResize), this);
 }
 
 GlowPicture::~GlowPicture() {
   m_timer.Reset();
+  g_signal_handlers_disconnect_by_data(m_area.Get(), this);
+  m_outlet.reset();
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(m_area.Get()), nullptr, nullptr, nullptr);
 }
 
@@ -67,7 +74,12 @@ void GlowPicture::RenderAhead(int frames) {
     }
     ++m_framesDrawn;
   }
-  gtk_widget_queue_draw(m_area.Get());
+  m_lastInOutlet = false;
+  if (ShownThroughOutlet()) {
+    ShowStillInOutlet();
+  } else {
+    gtk_widget_queue_draw(m_area.Get());
+  }
 }
 
 void GlowPicture::SetPaused(bool paused) {
@@ -110,19 +122,130 @@ void GlowPicture::OnDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gp
 }
 
 void GlowPicture::OnStateFlagsChanged(GtkWidget* area, GtkStateFlags, gpointer self) {
-  // Playing, the next frame shows the ring; paused, the picture is drawn again, without a frame.
+  // Playing, the next frame shows the ring; paused, the picture is shown again, without a frame,
+  // once GTK has settled the focus (the draw).
   if (static_cast<GlowPicture*>(self)->m_paused) {
     gtk_widget_queue_draw(area);
   }
 }
 
+void GlowPicture::OnRealize(GtkWidget* area, gpointer self) {
+  RunGuarded("realize",
+             [&] { static_cast<GlowPicture*>(self)->m_outlet = MakePictureOutlet(area); });
+}
+
+void GlowPicture::OnUnrealize(GtkWidget*, gpointer self) {
+  auto* const picture = static_cast<GlowPicture*>(self);
+  picture->m_outlet.reset();
+  picture->m_place.reset();
+  picture->m_lastInOutlet = false;
+}
+
+void GlowPicture::OnPlaceMayHaveChanged(GtkWidget*, gpointer self) {
+  RunGuarded("place", [&] { static_cast<GlowPicture*>(self)->PlaceOutlet(); });
+}
+
+void GlowPicture::OnScaleChanged(GObject*, GParamSpec*, gpointer self) {
+  RunGuarded("place", [&] { static_cast<GlowPicture*>(self)->PlaceOutlet(); });
+}
+
+void GlowPicture::OnResize(GtkDrawingArea*, int, int, gpointer self) {
+  RunGuarded("place", [&] { static_cast<GlowPicture*>(self)->PlaceOutlet(); });
+}
+
+std::optional<OutletPlace> GlowPicture::CurrentPlace() const {
+  GtkWidget* const area = m_area.Get();
+  GtkNative* const native = gtk_widget_get_native(area);
+  if (native == nullptr || !gtk_widget_get_mapped(area)) {
+    return std::nullopt;
+  }
+  const graphene_point_t topLeft = GRAPHENE_POINT_INIT(0, 0);
+  graphene_point_t inNative;
+  if (!gtk_widget_compute_point(area, GTK_WIDGET(native), &topLeft, &inNative)) {
+    return std::nullopt;
+  }
+  // The native's own origin lies inside its surface (past the shadow of client-side decorations).
+  double surfaceX = 0;
+  double surfaceY = 0;
+  gtk_native_get_surface_transform(native, &surfaceX, &surfaceY);
+  return OutletPlace{{static_cast<int>(std::lround(inNative.x + surfaceX)),
+                      static_cast<int>(std::lround(inNative.y + surfaceY))},
+                     {gtk_widget_get_width(area), gtk_widget_get_height(area)},
+                     gtk_widget_get_scale_factor(area)};
+}
+
+bool GlowPicture::PlaceOutlet() {
+  if (m_outlet == nullptr) {
+    return false;
+  }
+  const std::optional<OutletPlace> place = CurrentPlace();
+  if (!place || place->size.IsEmpty() || CanvasSizeFor(place->size) != place->DeviceSize()) {
+    // GTK draws the picture here, so it must draw the area again.
+    if (m_outlet->IsShown()) {
+      m_outlet->Hide();
+      gtk_widget_queue_draw(m_area.Get());
+    }
+    m_place.reset();
+    return false;
+  }
+  if (m_outlet->IsShown() && m_place == place) {
+    return true;
+  }
+  if (!m_outlet->Place(*place)) {
+    m_place.reset();
+    gtk_widget_queue_draw(m_area.Get());
+    return false;
+  }
+  m_place = place;
+  // Until the next frame, the last one, at the top left as GTK would paint it.
+  ShowStillInOutlet();
+  return true;
+}
+
+void GlowPicture::ShowStillInOutlet() {
+  m_outlet->SetFocusRing(gtk_widget_has_visible_focus(m_area.Get()));
+  if (m_lastInOutlet) {
+    m_outlet->ShowLastAgain();
+  } else if (cairo_surface_t* const image = m_images.Last()) {
+    m_outlet->Present(ViewOf(image));
+    m_lastInOutlet = true;
+  }
+}
+
 gboolean GlowPicture::OnTick(gpointer self) {
-  // No erase and no frame here: the draw that follows runs the frame.
-  gtk_widget_queue_draw(static_cast<GlowPicture*>(self)->m_area.Get());
+  auto* const picture = static_cast<GlowPicture*>(self);
+  RunGuarded("frame", [&] {
+    if (picture->PlaceOutlet()) {
+      picture->RunFrameInOutlet();
+    } else {
+      // No erase and no frame here: the draw that follows runs the frame.
+      gtk_widget_queue_draw(picture->m_area.Get());
+    }
+  });
   return G_SOURCE_CONTINUE;
 }
 
+void GlowPicture::RunFrameInOutlet() {
+  m_cycle.Resize(m_place->DeviceSize());
+  m_outlet->SetFocusRing(gtk_widget_has_visible_focus(m_area.Get()));
+  if (!m_cycle.RunFrame(*m_outlet).ran) {
+    return;
+  }
+  FollowFramesWay(FramesWay::Outlet);
+  m_lastInOutlet = true;
+  CountFrame();
+}
+
 void GlowPicture::DrawFrame(cairo_t* cr, glow::Size area) {
+  if (PlaceOutlet()) {
+    // Under the outlet, never seen: what the frames go into lies over it.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    if (m_paused) {
+      ShowStillInOutlet();  // with the focus ring as it now is
+    }
+    return;
+  }
   // Paused, a draw runs no frame: it shows the last one again.
   if (m_paused) {
     PaintImage(cr, m_images.Last());
@@ -143,6 +266,25 @@ void GlowPicture::RunFrame(cairo_t* cr, glow::Size area) {
   if (!m_cycle.RunFrame(target).ran) {
     return;
   }
+  FollowFramesWay(FramesWay::Gtk);
+  m_lastInOutlet = false;
+  CountFrame();
+}
+
+void GlowPicture::FollowFramesWay(FramesWay way) {
+  if (way == m_framesWay) {
+    return;
+  }
+  // The process starts keeping GTK's frame buffers (main.cpp); only the outlet gives them back.
+  if (way == FramesWay::Outlet) {
+    GiveFrameBuffersBack();
+  } else if (m_framesWay == FramesWay::Outlet) {
+    KeepFrameBuffersForReuse();
+  }
+  m_framesWay = way;
+}
+
+void GlowPicture::CountFrame() {
   if (++m_framesDrawn == 1) {
     g_debug("first frame presented %.1f ms after start",
             static_cast<double>(g_get_monotonic_time() - m_started) / 1000.0);

@@ -1,16 +1,25 @@
 // The picture area of the main window: a GtkDrawingArea of the product's picture size that
-// hosts the frame cycle. A 100 ms timer only asks for a redraw; every draw runs one frame (glow,
-// present, drop), so ticks that arrive before the draw collapse into one frame. In full screen
-// the area fills the monitor and the canvas follows it in device pixels.
+// hosts the frame cycle. In full screen the area fills the monitor and the canvas follows it in
+// device pixels.
+//
+// Where the display offers an outlet (linux/picture_outlet.h) and the canvas is the area's size
+// in device pixels (full screen always, the window where a logical pixel is one device pixel),
+// each 100 ms tick runs a frame straight into the outlet, laid over the area, and GTK draws only
+// what lies under it. Otherwise the tick only asks for a redraw and every draw runs one frame
+// (glow, present, drop) through CairoTarget, so ticks that arrive before the draw collapse into
+// one frame.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "glow/frame_cycle.h"
 #include "linux/cairo_target.h"
 #include "linux/gtk_handle.h"
+#include "linux/picture_outlet.h"
 
 namespace gtk_shell {
 
@@ -49,11 +58,29 @@ class GlowPicture {
   // Frames the cycle has run, those rendered ahead included.
   std::uint64_t FramesDrawn() const { return m_framesDrawn; }
   const glow::FrameCycle& Cycle() const { return m_cycle; }
+  // Whether the frames now go past GTK, into the outlet.
+  bool ShownThroughOutlet() const { return m_outlet != nullptr && m_outlet->IsShown(); }
 
  private:
   static void OnDraw(GtkDrawingArea* area, cairo_t* cr, int width, int height, gpointer self);
   static gboolean OnTick(gpointer self);
   static void OnStateFlagsChanged(GtkWidget* area, GtkStateFlags previous, gpointer self);
+  static void OnRealize(GtkWidget* area, gpointer self);
+  static void OnUnrealize(GtkWidget* area, gpointer self);
+  static void OnPlaceMayHaveChanged(GtkWidget* area, gpointer self);
+  static void OnScaleChanged(GObject* area, GParamSpec* property, gpointer self);
+  static void OnResize(GtkDrawingArea* area, int width, int height, gpointer self);
+  // Lays the outlet over the area where the canvas fits it, or hides it; true when it is shown.
+  bool PlaceOutlet();
+  // Where the area lies in its native's surface now, or nothing while it is not mapped.
+  std::optional<OutletPlace> CurrentPlace() const;
+  void RunFrameInOutlet();
+  // Paused: the outlet shows the last frame, wherever it was shown.
+  void ShowStillInOutlet();
+  void CountFrame();
+  // Which way the frames went last, for the memory GTK's frames need kept (frame_memory.h).
+  enum class FramesWay { None, Gtk, Outlet };
+  void FollowFramesWay(FramesWay way);
   void DrawFrame(cairo_t* cr, glow::Size area);
   void RunFrame(cairo_t* cr, glow::Size area);
   // Device pixels per logical one: the display's scale in full screen, 1 in the fixed window.
@@ -69,6 +96,10 @@ class GlowPicture {
   gint64 m_started;
   std::uint64_t m_framesDrawn = 0;
   PictureMode m_mode = PictureMode::Window;
+  std::unique_ptr<PictureOutlet> m_outlet;  // while the area is realized, where one can be had
+  std::optional<OutletPlace> m_place;       // where the outlet was last laid
+  bool m_lastInOutlet = false;              // the last frame went to the outlet, not m_images
+  FramesWay m_framesWay = FramesWay::None;
 };
 
 }  // namespace gtk_shell

@@ -133,8 +133,9 @@ AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target
   if (exists) {
     // The owner first: a change of owner clears the set-id bits that the mode then restores.
     // Only root may give a file away; anyone else keeps the file as their own, as cp does.
-    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
-      (void)::fchown(descriptor, existing.st_uid, existing.st_gid);
+    if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        ::fchown(descriptor, existing.st_uid, existing.st_gid) != 0) {
+      // Not allowed: the new file stays this user's own.
     }
     if (::fchmod(descriptor, existing.st_mode & 07777) != 0) {
       error = errno;

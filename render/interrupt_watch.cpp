@@ -31,7 +31,9 @@ extern "C" void NoteSignal(int signal) {
   if (g_wakeWrite >= 0 && g_heldOff == 0) {
     const int saved = errno;
     const char note = 1;
-    (void)::write(g_wakeWrite, &note, 1);
+    if (::write(g_wakeWrite, &note, 1) < 0) {
+      // The pipe is full, so a wake-up is already waiting.
+    }
     errno = saved;
   }
   // The kernel gives a process's signal to any thread that does not block it, such as an

@@ -231,6 +231,8 @@
   }
   seedLink.href = '?' + shared.toString();
   seedLink.textContent = `${texts['web.share']} ${seed}`;
+  // Every text is in its place: the page may be seen.
+  document.documentElement.classList.add('ready');
 
   let engine = null;
   let size = null;

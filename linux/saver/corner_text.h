@@ -6,8 +6,10 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "glow/surface.h"
+#include "linux/present/picture_overlay.h"
 
 namespace saver {
 
@@ -19,6 +21,16 @@ inline constexpr int CORNER_TEXT_MARGIN = 4;
 // Draws `text` (digits, space, '.', '%', ':' and the capitals of "FPS LOAD"; anything else is
 // drawn as a space) at the top-left corner: white on a black box, clipped to the picture.
 void DrawCornerText(glow::SurfaceView picture, std::string_view text);
+
+// The line as an overlay of the X11 back end's pictures.
+class CornerTextOverlay final : public present::PictureOverlay {
+ public:
+  void SetText(std::string text) { m_text = std::move(text); }
+  void DrawOver(glow::SurfaceView picture) override { DrawCornerText(picture, m_text); }
+
+ private:
+  std::string m_text;
+};
 
 // Counts frames and the process's processor time, and every second or so makes the line.
 class FpsMeter {

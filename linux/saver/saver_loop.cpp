@@ -9,14 +9,16 @@
 #include "glow/frame_cycle.h"
 #include "glow/random.h"
 #include "linux/present/x_handles.h"
+#include "linux/present/x_window_target.h"
 #include "linux/saver/corner_text.h"
 #include "linux/saver/saver_error.h"
 #include "linux/saver/saver_window.h"
-#include "linux/saver/x_window_target.h"
 
 namespace saver {
 namespace {
 
+using present::PutMethod;
+using present::XWindowTarget;
 using Clock = std::chrono::steady_clock;
 
 enum class LoopState { Running, Ended };
@@ -100,6 +102,8 @@ int RunSaver(const SaverOptions& options) {
   const SaverWindow window(x, options);
   XWindowTarget target(x, window.Id(), window.Depth(), window.InitialSize(),
                        PutMethod::SharedMemory);
+  CornerTextOverlay cornerText;
+  target.SetOverlay(&cornerText);
   EventHandler handler(window, target);
 
   glow::FrameCycle cycle;
@@ -131,7 +135,7 @@ int RunSaver(const SaverOptions& options) {
     cycle.RunFrame(target);
     if (options.fps == FpsDisplay::Shown) {
       meter.FrameShown(Clock::now(), ProcessorTime());
-      target.SetCornerText(meter.Text());
+      cornerText.SetText(meter.Text());
     }
     // A steady pace: late frames are not made up for in a burst.
     nextFrame += delay;

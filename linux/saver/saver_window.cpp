@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "linux/present/x_visual.h"
 #include "linux/saver/back_end_choice.h"
 #include "linux/saver/saver_error.h"
 #include "product/product.h"
@@ -30,41 +31,6 @@ void SetStringProperty(xcb_connection_t* connection, xcb_window_t window, xcb_at
                        xcb_atom_t type, std::string_view value) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, 8,
                       static_cast<std::uint32_t>(value.size()), value.data());
-}
-
-const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
-  for (auto screens = xcb_setup_roots_iterator(setup); screens.rem != 0;
-       xcb_screen_next(&screens)) {
-    for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem != 0;
-         xcb_depth_next(&depths)) {
-      for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem != 0;
-           xcb_visualtype_next(&visuals)) {
-        if (visuals.data->visual_id == id) {
-          return visuals.data;
-        }
-      }
-    }
-  }
-  return nullptr;
-}
-
-int BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
-  for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem != 0;
-       xcb_format_next(&formats)) {
-    if (formats.data->depth == depth) {
-      return formats.data->bits_per_pixel;
-    }
-  }
-  return 0;
-}
-
-// 0x00RRGGBB words sent as they lie in memory on this little-endian machine.
-bool ShowsCanvasPixels(const xcb_setup_t* setup, std::uint8_t depth,
-                       const xcb_visualtype_t* visual) {
-  return depth == 24 && visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-         visual->red_mask == 0xFF0000u && visual->green_mask == 0x00FF00u &&
-         visual->blue_mask == 0x0000FFu && BitsPerPixel(setup, depth) == 32 &&
-         setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
 }
 
 xcb_window_t ChooseRootWindow(const xcb_screen_t& screen) {
@@ -128,7 +94,8 @@ SaverWindow::SaverWindow(xcb_connection_t* connection, const SaverOptions& optio
     throw SaverError("no window " + WindowIdText(m_id) + " on display '" + DisplayName() + "'");
   }
   if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY ||
-      !ShowsCanvasPixels(setup, geometry->depth, FindVisual(setup, attributes->visual))) {
+      !present::ShowsCanvasPixels(setup, geometry->depth,
+                                  present::FindVisual(setup, attributes->visual))) {
     throw SaverError("window " + WindowIdText(m_id) +
                      " does not show 24-bit true colour in 32-bit pixels");
   }
@@ -146,7 +113,8 @@ SaverWindow::SaverWindow(xcb_connection_t* connection, const SaverOptions& optio
 
 void SaverWindow::MakeOwnWindow(xcb_connection_t* connection, const xcb_screen_t& screen) {
   const xcb_setup_t* const setup = xcb_get_setup(connection);
-  if (!ShowsCanvasPixels(setup, screen.root_depth, FindVisual(setup, screen.root_visual))) {
+  if (!present::ShowsCanvasPixels(setup, screen.root_depth,
+                                  present::FindVisual(setup, screen.root_visual))) {
     throw SaverError("the screen does not show 24-bit true colour in 32-bit pixels");
   }
   m_id = xcb_generate_id(connection);

@@ -87,7 +87,7 @@ describe('the page, accessible', () => {
           statsLang: document.getElementById('stats').lang,
           metaDescription: document.querySelector('meta[name=description]').content,
           deferred: document.querySelector('script[src="quorvel.js"]').defer,
-          noscript: document.querySelector('noscript').textContent.trim(),
+          noscript: document.querySelector('main noscript').textContent.trim(),
         };
       });
       assert.deepEqual(tree, {
@@ -224,6 +224,28 @@ describe('the page, accessible', () => {
         assert.deepEqual(layout.pixels, [768, 348], `${seen}: the canvas keeps its pixels`);
         assert.equal(layout.shifts, 0, `${seen}: the layout shifted`);
       }, {viewport: {width: 320, height: 640}});
+    }
+  });
+
+  // The page is kept unseen until its texts are in, so it must be seen without the script too.
+  test('without JavaScript, or when the script cannot be had, the page is still seen', async () => {
+    const bodyVisibility = (page) =>
+      page.evaluate(() => getComputedStyle(document.body).visibility);
+    const page = await site.browser().newPage();
+    try {
+      await page.setJavaScriptEnabled(false);
+      await page.goto(`${site.url()}?seed=7`);
+      assert.equal(await bodyVisibility(page), 'visible', 'without JavaScript');
+      await page.setJavaScriptEnabled(true);
+      await page.setRequestInterception(true);
+      page.on('request', (request) =>
+        request.url().includes('quorvel.js') ? request.abort() : request.continue());
+      await page.goto(`${site.url()}?seed=7`);
+      assert.equal(await bodyVisibility(page), 'hidden', 'while the script is awaited');
+      await page.waitForFunction(() => getComputedStyle(document.body).visibility === 'visible',
+                                 {timeout: 10000});
+    } finally {
+      await page.close();
     }
   });
 

@@ -17,10 +17,10 @@ export const RENDER = process.env.QUORVEL_RENDER ??
     path.join(SOURCE_DIR, 'build/default/render/quorvel-render');
 const CHROMIUM = process.env.QUORVEL_CHROMIUM ?? '/usr/bin/chromium';
 
-// Starts the server on a free port; resolves to {url, stop}.
-export function startServer() {
+// Starts the server on a free port for the site, or for another folder; resolves to {url, stop}.
+export function startServer(root = SITE_DIR) {
   const server = spawn('python3', [path.join(SOURCE_DIR, 'scripts/web_server.py'), '--port', '0',
-                                   SITE_DIR], {stdio: ['ignore', 'pipe', 'inherit']});
+                                   root], {stdio: ['ignore', 'pipe', 'inherit']});
   return new Promise((resolve, reject) => {
     let output = '';
     server.stdout.on('data', (chunk) => {

@@ -1,12 +1,10 @@
-#include "linux/saver/x_window_target.h"
+#include "linux/present/x_window_target.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "linux/saver/corner_text.h"
-
-namespace saver {
+namespace present {
 
 XWindowTarget::XWindowTarget(xcb_connection_t* connection, xcb_window_t window, std::uint8_t depth,
                              glow::Size clientSize, PutMethod preferred)
@@ -15,14 +13,13 @@ XWindowTarget::XWindowTarget(xcb_connection_t* connection, xcb_window_t window, 
       m_depth(depth),
       m_clientSize(clientSize),
       m_method(preferred) {
-  if (m_method == PutMethod::SharedMemory &&
-      !present::SharedImageMemory::ServerOffersIt(connection)) {
+  if (m_method == PutMethod::SharedMemory && !SharedImageMemory::ServerOffersIt(connection)) {
     m_method = PutMethod::PlainRequests;
   }
   const xcb_gcontext_t gc = xcb_generate_id(connection);
   const std::uint32_t noExposures = 0;
   xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-  m_gc = present::GraphicsContext(connection, gc);
+  m_gc = GraphicsContext(connection, gc);
 }
 
 bool XWindowTarget::MakePicture(glow::Size size) {
@@ -32,12 +29,13 @@ bool XWindowTarget::MakePicture(glow::Size size) {
     return true;
   }
   m_picture = {};
+  m_shown = {};
   m_pictureCapacity = 0;
   m_shared.reset();
   m_heap.reset();
   if (m_method == PutMethod::SharedMemory) {
     WaitForLastPut();
-    m_shared = present::SharedImageMemory::Attach(m_connection, pixels * sizeof(glow::Pixel));
+    m_shared = SharedImageMemory::Attach(m_connection, pixels * sizeof(glow::Pixel));
     if (m_shared) {
       m_picture = {static_cast<glow::Pixel*>(m_shared->Data()), size.width, size.height,
                    size.width};
@@ -58,9 +56,21 @@ bool XWindowTarget::MakePicture(glow::Size size) {
 
 void XWindowTarget::WaitForLastPut() {
   if (m_lastPut) {
-    present::XReply<xcb_get_input_focus_reply_t>(
+    XReply<xcb_get_input_focus_reply_t>(
         xcb_get_input_focus_reply(m_connection, *m_lastPut, nullptr));
     m_lastPut.reset();
+  }
+}
+
+void XWindowTarget::CopyRow(glow::Pixel* to, const glow::Pixel* from, int width) const {
+  if (m_depth != ALPHA_DEPTH) {
+    std::memcpy(to, from, static_cast<std::size_t>(width) * sizeof(glow::Pixel));
+    return;
+  }
+  // A 32-bit window's top byte is its alpha: opaque, or a compositing manager lets the desktop
+  // through.
+  for (int x = 0; x < width; ++x) {
+    to[x] = from[x] | OPAQUE;
   }
 }
 
@@ -72,12 +82,29 @@ void XWindowTarget::Present(glow::ConstSurfaceView canvas) {
   if (!MakePicture(canvas.GetSize())) {
     return;
   }
-  const std::size_t rowBytes = static_cast<std::size_t>(canvas.width) * sizeof(glow::Pixel);
   for (int y = 0; y < canvas.height; ++y) {
-    std::memcpy(m_picture.Row(y), canvas.Row(y), rowBytes);
+    CopyRow(m_picture.Row(y), canvas.Row(y), canvas.width);
   }
-  DrawCornerText(m_picture, m_cornerText);
-  Put(canvas.GetSize());
+  if (m_overlay != nullptr) {
+    m_overlay->DrawOver(m_picture);
+  }
+  PutAndAskBack(canvas.GetSize());
+}
+
+void XWindowTarget::ShowLastAgain() {
+  if (m_shown.IsEmpty()) {
+    return;
+  }
+  WaitForLastPut();
+  if (m_overlay != nullptr) {
+    m_overlay->DrawAgain(m_picture);
+  }
+  PutAndAskBack(m_shown);
+}
+
+void XWindowTarget::PutAndAskBack(glow::Size size) {
+  Put(size);
+  m_shown = size;
   m_lastPut = xcb_get_input_focus(m_connection);
   xcb_flush(m_connection);
 }
@@ -109,4 +136,4 @@ void XWindowTarget::Put(glow::Size size) {
   }
 }
 
-}  // namespace saver
+}  // namespace present
