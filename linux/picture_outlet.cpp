@@ -9,6 +9,8 @@
 #endif
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/wayland/gdkwayland.h>
+
+#include "linux/wayland_picture_outlet.h"
 #endif
 
 namespace gtk_shell {
@@ -38,9 +40,7 @@ std::unique_ptr<PictureOutlet> MakePictureOutlet(GtkWidget* area) {
 #endif
 #ifdef GDK_WINDOWING_WAYLAND
   if (GDK_IS_WAYLAND_DISPLAY(display)) {
-    // WAYLAND OUTLET: enabled when linux/wayland_picture_outlet.* lands, with its include above:
-    // return MakeWaylandPictureOutlet(area);
-    return nullptr;
+    return MakeWaylandPictureOutlet(area);
   }
 #endif
   return nullptr;
