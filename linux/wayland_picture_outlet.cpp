@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
+#include "linux/focus_ring.h"
 #include "linux/gtk_handle.h"
 #include "linux/present/shm_buffer.h"
 #include "linux/present/wayland_handles.h"
@@ -18,22 +18,6 @@ constexpr std::uint32_t COMPOSITOR_VERSION = 4;  // wl_surface.damage_buffer
 // How soon a picture shown again, which found no buffer free, tries again: the compositor frees
 // the older buffer as soon as it has taken the newer one.
 constexpr guint SHOW_AGAIN_RETRY_MS = 10;
-
-// The keyboard focus ring as the picture area draws it under GTK: two logical pixels wide, inside
-// the picture, in GTK's accent blue.
-constexpr int FOCUS_RING_WIDTH = 2;
-constexpr glow::Pixel FOCUS_RING_COLOUR = 0x003584e4;
-
-// The bands the ring covers, `width` device pixels wide inside a picture of `size`: top, bottom,
-// then left and right between them, none overlapping another.
-std::array<glow::Rect, 4> RingBands(glow::Size size, int width) {
-  const int top = std::min(width, size.height);
-  const int bottom = std::max(top, size.height - width);
-  const int left = std::min(width, size.width);
-  const int right = std::max(left, size.width - width);
-  return {glow::Rect{0, 0, size.width, top}, glow::Rect{0, bottom, size.width, size.height},
-          glow::Rect{0, top, left, bottom}, glow::Rect{right, top, size.width, bottom}};
-}
 
 void CopyPixels(glow::ConstSurfaceView from, glow::SurfaceView to) {
   const std::size_t rowBytes = static_cast<std::size_t>(from.width) * sizeof(glow::Pixel);
@@ -57,7 +41,7 @@ class WaylandPictureOutlet final : public PictureOutlet {
   bool Place(const OutletPlace& place) override;
   void Hide() override;
   bool IsShown() const override { return m_shown; }
-  void SetFocusRing(bool shown) override { m_ringShown = shown; }
+  void SetFocusRing(bool shown) override { m_ring.SetShown(shown); }
   void ShowLastAgain() override;
 
  private:
@@ -65,11 +49,8 @@ class WaylandPictureOutlet final : public PictureOutlet {
                            const char* interface, std::uint32_t version);
   void DispatchPending();
   present::ShmBuffer* FreeBuffer(glow::Size size);
-  // Draws the ring over `buffer` when it is set, keeping what it covers, and commits it.
+  // Commits `buffer` at the place's scale, with a frame callback for the next frame.
   void Show(present::ShmBuffer& buffer);
-  void KeepUnderRing(glow::ConstSurfaceView pixels);
-  void PutBackUnderRing(glow::SurfaceView pixels) const;
-  int RingWidth() const { return FOCUS_RING_WIDTH * m_place.scale; }
 
   GtkWidget* m_area;      // GTK's; drawn again when the parent must commit
   wl_display* m_display;  // GTK's connection
@@ -91,10 +72,8 @@ class WaylandPictureOutlet final : public PictureOutlet {
   bool m_shown = false;
   bool m_positioned = false;
   int m_bufferScale = 1;
-  bool m_ringShown = false;
+  FocusRingOverlay m_ring;  // over each picture shown, keeping what it covers of the last
   present::ShmBuffer* m_last = nullptr;  // the last frame shown, kept while it is not written
-  bool m_lastHasRing = false;
-  std::vector<glow::Pixel> m_underRing;  // what the ring covers in the last frame
   SourceId m_showAgainRetry;
 };
 
@@ -255,6 +234,8 @@ void WaylandPictureOutlet::Present(glow::ConstSurfaceView canvas) {
   }
   m_showAgainRetry.Reset();
   CopyPixels(canvas, buffer->Pixels());
+  m_ring.SetScale(m_place.scale);
+  m_ring.DrawOver(buffer->Pixels());
   Show(*buffer);
 }
 
@@ -282,45 +263,15 @@ void WaylandPictureOutlet::ShowLastAgain() {
   if (buffer != last) {
     CopyPixels(last->Pixels(), buffer->Pixels());
   }
-  if (m_lastHasRing) {
-    PutBackUnderRing(buffer->Pixels());
-  }
+  // The ring of the last frame, if it had one, gives back what it covered; then it is drawn as
+  // now set.
+  m_ring.SetScale(m_place.scale);
+  m_ring.DrawAgain(buffer->Pixels());
   Show(*buffer);
-}
-
-void WaylandPictureOutlet::KeepUnderRing(glow::ConstSurfaceView pixels) {
-  m_underRing.clear();
-  for (const glow::Rect& band : RingBands(pixels.GetSize(), RingWidth())) {
-    const glow::ConstSurfaceView under = pixels.Sub(band);
-    for (int y = 0; y < under.height; ++y) {
-      m_underRing.insert(m_underRing.end(), under.Row(y), under.Row(y) + under.width);
-    }
-  }
-}
-
-void WaylandPictureOutlet::PutBackUnderRing(glow::SurfaceView pixels) const {
-  const glow::Pixel* kept = m_underRing.data();
-  for (const glow::Rect& band : RingBands(pixels.GetSize(), RingWidth())) {
-    const glow::SurfaceView under = pixels.Sub(band);
-    for (int y = 0; y < under.height; ++y) {
-      std::copy_n(kept, under.width, under.Row(y));
-      kept += under.width;
-    }
-  }
 }
 
 void WaylandPictureOutlet::Show(present::ShmBuffer& buffer) {
   const glow::SurfaceView pixels = buffer.Pixels();
-  m_lastHasRing = m_ringShown;
-  if (m_ringShown) {
-    KeepUnderRing(pixels);
-    for (const glow::Rect& band : RingBands(pixels.GetSize(), RingWidth())) {
-      const glow::SurfaceView ring = pixels.Sub(band);
-      for (int y = 0; y < ring.height; ++y) {
-        std::fill_n(ring.Row(y), ring.width, FOCUS_RING_COLOUR);
-      }
-    }
-  }
   wl_surface* const surface = m_surface.get();
   if (m_place.scale != m_bufferScale) {
     wl_surface_set_buffer_scale(surface, m_place.scale);
