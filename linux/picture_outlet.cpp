@@ -12,6 +12,7 @@
 #endif
 
 namespace gtk_shell {
+namespace {
 
 bool GtkDrawsThePicture() {
   const char* const choice = g_getenv("QUORVEL_PICTURE_OUTLET");
@@ -24,6 +25,8 @@ bool GtkDrawsThePicture() {
   }
   return true;
 }
+
+}  // namespace
 
 std::unique_ptr<PictureOutlet> MakePictureOutlet(GtkWidget* area) {
   if (GtkDrawsThePicture()) {
@@ -38,8 +41,8 @@ std::unique_ptr<PictureOutlet> MakePictureOutlet(GtkWidget* area) {
 #endif
 #ifdef GDK_WINDOWING_WAYLAND
   if (GDK_IS_WAYLAND_DISPLAY(display)) {
-    // WAYLAND OUTLET: enabled when linux/wayland_picture_outlet.* lands, with its include above:
-    // return MakeWaylandPictureOutlet(area);
+    // WAYLAND OUTLET: once linux/wayland_picture_outlet.* lands, include its header above and
+    // return MakeWaylandPictureOutlet(area) on this one line instead.
     return nullptr;
   }
 #endif
