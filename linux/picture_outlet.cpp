@@ -14,6 +14,7 @@
 #endif
 
 namespace gtk_shell {
+namespace {
 
 bool GtkDrawsThePicture() {
   const char* const choice = g_getenv("QUORVEL_PICTURE_OUTLET");
@@ -26,6 +27,8 @@ bool GtkDrawsThePicture() {
   }
   return true;
 }
+
+}  // namespace
 
 std::unique_ptr<PictureOutlet> MakePictureOutlet(GtkWidget* area) {
   if (GtkDrawsThePicture()) {

@@ -44,11 +44,8 @@ class PictureOutlet : public glow::DrawingTarget {
 
 // The outlet for the display `area` is on, made once the area is realized: none on a display
 // that is neither X11 nor Wayland, or whose server lacks what the outlet needs.
-// QUORVEL_PICTURE_OUTLET=gtk makes none anywhere (GTK draws), for a comparison of both ways.
+// QUORVEL_PICTURE_OUTLET=gtk makes none anywhere (GTK draws), for a comparison of both ways;
+// "auto", the default, takes one where it can be had.
 std::unique_ptr<PictureOutlet> MakePictureOutlet(GtkWidget* area);
-
-// Whether QUORVEL_PICTURE_OUTLET asks for GTK's own drawing of the picture ("gtk"; "auto", the
-// default, takes an outlet where one can be had).
-bool GtkDrawsThePicture();
 
 }  // namespace gtk_shell

@@ -304,6 +304,21 @@ TEST(PictureOnScreenTest, PausedPictureSurvivesAWindowPutOverAndTakenAway) {
   }
 }
 
+// The fixed window's canvas is the product's size in device pixels: on a display scaled by two
+// (GDK_SCALE=2, tests/linux/CMakeLists.txt) it is not the area's size there, and GTK draws it.
+TEST(PictureOnScreenTest, OutletShowsTheFixedWindowOnlyWhereALogicalPixelIsADevicePixel) {
+  const Screen screen;
+  PictureOnScreen shown(Way::Outlet);
+  GlowPicture& picture = shown.Picture();
+  ASSERT_TRUE(picture.Start(SEED));
+  ASSERT_TRUE(SpinUntil([&] { return picture.FramesDrawn() >= 3; }));
+  const int scale = gtk_widget_get_scale_factor(picture.Widget());
+  EXPECT_EQ(picture.ShownThroughOutlet(), scale == 1) << "scale " << scale;
+  EXPECT_EQ(
+      AreaOnScreen(screen, picture.Widget()).GetSize(),
+      (glow::Size{product::PICTURE_SIZE.width * scale, product::PICTURE_SIZE.height * scale}));
+}
+
 // The real window's menu, opened over the picture, shows over it, and the picture is whole again
 // once it closes.
 TEST(PictureOnScreenTest, MenuOpenedOverThePictureShowsOverIt) {
@@ -377,10 +392,15 @@ TEST(FullScreenOutletTest, ChildCoversTheWholeMonitorAndShowsTheFramePixelForPix
                                                    gtk_native_get_surface(GTK_NATIVE(widget)));
       gdk_monitor_get_geometry(monitor, &bounds);
       return gtk_window_is_fullscreen(window->Window()) &&
-             picture.Cycle().CanvasSize() == glow::Size{bounds.width, bounds.height} &&
+             picture.Cycle().CanvasSize() ==
+                 glow::Size{bounds.width * gtk_widget_get_scale_factor(picture.Widget()),
+                            bounds.height * gtk_widget_get_scale_factor(picture.Widget())} &&
              picture.ShownThroughOutlet() == OutletExpected(way) && picture.FramesDrawn() >= 3;
     })) << "not full screen";
-    const glow::Rect whole{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
+    // In device pixels: on a display scaled by two (GDK_SCALE=2) the monitor has twice as many.
+    const int scale = gtk_widget_get_scale_factor(picture.Widget());
+    const glow::Rect whole{bounds.x * scale, bounds.y * scale, (bounds.x + bounds.width) * scale,
+                           (bounds.y + bounds.height) * scale};
     if (OutletExpected(way)) {
       const std::vector<glow::Rect> children = screen.ShownChildren(XWindowOf(widget));
       ASSERT_EQ(children.size(), 1u);
@@ -403,6 +423,7 @@ TEST(FullScreenOutletTest, ChildCoversTheWholeMonitorAndShowsTheFramePixelForPix
     test::SpinFor(200);
     if (gtk_widget_has_visible_focus(picture.Widget())) {
       FocusRingOverlay ring;
+      ring.SetScale(scale);
       ring.SetShown(true);
       ring.DrawOver(next.View());
     }
