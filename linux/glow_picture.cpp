@@ -216,7 +216,10 @@ gboolean GlowPicture::OnTick(gpointer self) {
   auto* const picture = static_cast<GlowPicture*>(self);
   RunGuarded("frame", [&] {
     if (picture->PlaceOutlet()) {
-      picture->RunFrameInOutlet();
+      // A tick that finds the last frame not yet shown runs none: the animation waits for it.
+      if (picture->m_outlet->ReadyForFrame()) {
+        picture->RunFrameInOutlet();
+      }
     } else {
       // No erase and no frame here: the draw that follows runs the frame.
       gtk_widget_queue_draw(picture->m_area.Get());

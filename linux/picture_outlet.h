@@ -40,6 +40,11 @@ class PictureOutlet : public glow::DrawingTarget {
   // Shows the last frame presented again, with the ring as now set: paused, after the focus
   // changed, or when the display server lost what was shown.
   virtual void ShowLastAgain() = 0;
+  // Whether a frame presented now would be shown. A display server that says when it has shown
+  // a frame (a Wayland compositor's frame callback) takes the next one only then, and says
+  // nothing while nobody sees the picture: the frame timer runs no frame until then, so that the
+  // animation pauses where it is not seen, as under GTK's own drawing.
+  virtual bool ReadyForFrame() { return true; }
 };
 
 // The outlet for the display `area` is on, made once the area is realized: none on a display

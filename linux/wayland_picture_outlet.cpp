@@ -43,6 +43,7 @@ class WaylandPictureOutlet final : public PictureOutlet {
   bool IsShown() const override { return m_shown; }
   void SetFocusRing(bool shown) override { m_ring.SetShown(shown); }
   void ShowLastAgain() override;
+  bool ReadyForFrame() override;
 
  private:
   static void HandleGlobal(void* data, wl_registry* registry, std::uint32_t name,
@@ -218,6 +219,15 @@ present::ShmBuffer* WaylandPictureOutlet::FreeBuffer(glow::Size size) {
     }
   }
   return nullptr;
+}
+
+bool WaylandPictureOutlet::ReadyForFrame() {
+  DispatchPending();
+  // Not shown, the frames are GTK's, and GTK paces them.
+  return m_broken || !m_shown ||
+         (m_frameCallback == nullptr &&
+          std::any_of(m_buffers.begin(), m_buffers.end(),
+                      [](const auto& buffer) { return buffer == nullptr || !buffer->IsBusy(); }));
 }
 
 void WaylandPictureOutlet::Present(glow::ConstSurfaceView canvas) {

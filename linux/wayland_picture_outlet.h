@@ -6,9 +6,9 @@
 // Its input region is empty: the pointer and the keyboard stay GTK's, on the area beneath.
 //
 // A frame is shown only when the compositor has shown the last one (its frame callback came
-// back) and a buffer is free: a frame presented before that is not shown (the picture on the
-// screen stays the last one shown, and the next frame presented after the callback is shown),
-// so a surface nobody sees is given nothing. A subsurface's position is its parent's state,
+// back) and a buffer is free, as ReadyForFrame says: the frame timer runs no frame until then,
+// and a frame presented anyway is not shown (the screen keeps the last one). A surface nobody
+// sees gets no frame callback, so the animation pauses there. A subsurface's position is its parent's state,
 // applied when the parent commits, and GTK commits its surface only when it draws: a new place
 // asks GTK to draw the area once.
 #pragma once

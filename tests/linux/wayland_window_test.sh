@@ -73,6 +73,17 @@ case "$scenario" in
     esac
     sleep 0.3
     [ "$(shot_hash)" != "$screen" ] || fail "the picture did not change in 0.3 s"
+    # On a workspace nobody sees, the animation pauses (the debug lines count every fifth frame),
+    # and once the window is seen again it goes on.
+    frames() { grep -o '[0-9]* frames drawn' "$work/quorvel.log" | tail -n 1 | cut -d' ' -f1; }
+    frames_beyond() { [ "$(frames)" -gt "$1" ]; }
+    "${user[@]}" swaymsg "[pid=$pid] move to workspace 2" >/dev/null
+    sleep 0.5
+    before="$(frames)"
+    sleep 1.5
+    [ "$(frames)" -eq "$before" ] || fail "frames ran on a workspace nobody sees ($before, then $(frames))"
+    "${user[@]}" swaymsg "[pid=$pid] move to workspace 1" >/dev/null
+    wait_for "frames once seen again" frames_beyond "$before"
     kill -0 "$pid" || fail "the program ended"
     ;;
   *) fail "no scenario named '$scenario'" ;;
