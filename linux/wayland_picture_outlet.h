@@ -8,9 +8,9 @@
 // A frame is shown only when the compositor has shown the last one (its frame callback came
 // back) and a buffer is free, as ReadyForFrame says: the frame timer runs no frame until then,
 // and a frame presented anyway is not shown (the screen keeps the last one). A surface nobody
-// sees gets no frame callback, so the animation pauses there. A subsurface's position is its parent's state,
-// applied when the parent commits, and GTK commits its surface only when it draws: a new place
-// asks GTK to draw the area once.
+// sees gets no frame callback, so the animation pauses there. A subsurface's position is its
+// parent's state, applied when the parent commits, and GTK commits its surface only when it
+// draws: a new place asks GTK to draw the area once.
 #pragma once
 
 #include <gtk/gtk.h>
