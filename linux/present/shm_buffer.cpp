@@ -35,7 +35,7 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Make(wl_shm* shm, glow::Size size) {
       bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     return nullptr;
   }
-  const MemoryFile file(memfd_create("quorvel-saver", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  const MemoryFile file(memfd_create("quorvel-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (file.Get() < 0 || ftruncate(file.Get(), static_cast<off_t>(bytes)) != 0) {
     return nullptr;
   }
