@@ -229,20 +229,20 @@ int main(int argc, char** argv) {
   // Once shown, laid again whenever the area gets a new size: made bigger, or full screen. The
   // first place comes from a command, outside GTK's frame, as a frame timer's would.
   g_signal_connect(test.area, "resize", G_CALLBACK(+[](GtkDrawingArea*, int, int, gpointer data) {
-                     auto& test = *static_cast<TestWindow*>(data);
-                     if (test.outlet == nullptr) {
+                     auto& shown = *static_cast<TestWindow*>(data);
+                     if (shown.outlet == nullptr) {
                        Say("laid out");
-                     } else if (test.outlet->IsShown()) {
-                       gtk_shell::RunGuarded("resize", [&] { Place(test); });
+                     } else if (shown.outlet->IsShown()) {
+                       gtk_shell::RunGuarded("resize", [&] { Place(shown); });
                      }
                    }),
                    &test);
   const gtk_shell::SourceId tick(g_timeout_add(
       TICK_MS,
       [](gpointer data) -> gboolean {
-        auto& test = *static_cast<TestWindow*>(data);
-        if (!test.paused) {
-          Present(test);
+        auto& shown = *static_cast<TestWindow*>(data);
+        if (!shown.paused) {
+          Present(shown);
         }
         return G_SOURCE_CONTINUE;
       },
