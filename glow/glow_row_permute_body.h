@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "glow/glow_row.h"
+#include "glow/glow_sweep_frame.h"
 
 namespace glow {
 namespace {
@@ -280,75 +281,16 @@ class PermuteSweep {
   const Pixel* m_prefetch[2];
 };
 
-// An edge pixel whose weight set does not fit the 16-bit pairs, worked out in the scalar form
-// before the sweep overwrites its neighbours.
-struct ScalarEdgePixel {
-  Pixel* at;
-  Pixel value;
+// The sweeps of one `Ops`, as the frame takes them.
+template <class Ops>
+struct PermuteSweeps {
+  template <bool TWO_ROWS, bool SAME_SETS>
+  using Sweep = PermuteSweep<Ops, TWO_ROWS, SAME_SETS>;
 };
 
 template <class Ops>
 void SweepByPermutes(const GlowSweepJob& job) {
-  const bool twoRows = job.rows[1] != nullptr;
-  if (!job.sets[0][1]->fitsPairedWeights || (twoRows && !job.sets[1][1]->fitsPairedWeights)) {
-    GlowSweepScalar(job);
-    return;
-  }
-  const int width = job.width;
-  // A missing row above or below has weight 0: any row of the width stands in for it.
-  const Pixel* rows[PERMUTE_ROWS];
-  rows[0] = job.above != nullptr ? job.above : job.rows[0];
-  rows[1] = job.rows[0];
-  if (twoRows) {
-    rows[2] = job.rows[1];
-    rows[3] = job.below != nullptr ? job.below : job.rows[1];
-  } else {
-    rows[2] = job.below != nullptr ? job.below : job.rows[0];
-    rows[3] = rows[2];
-  }
-
-  ScalarEdgePixel edges[4];
-  int edgeCount = 0;
-  for (int row = 0; row < (twoRows ? 2 : 1); ++row) {
-    const GlowRowJob rowJob{rows[row],
-                            rows[row + 1],
-                            rows[row + 2],
-                            nullptr,
-                            nullptr,
-                            nullptr,
-                            0,
-                            job.rows[row],
-                            width,
-                            job.sets[row][0],
-                            job.sets[row][1],
-                            job.sets[row][2]};
-    for (int x = 0; x < width; x += width - 1) {
-      const GlowWeightSet& set = x == 0 ? *job.sets[row][0] : *job.sets[row][2];
-      if (!set.fitsPairedWeights) {
-        edges[edgeCount++] = {job.rows[row] + x, GlowPixelScalar(rowJob, x)};
-      }
-      if (width == 1) {
-        break;
-      }
-    }
-  }
-
-  const int lastX = (width - 1) & ~(PERMUTE_LANES - 1);
-  const SweepWeights first = BlockWeights(job, 0);
-  const SweepWeights interior = BlockWeights(job, PERMUTE_LANES);
-  const SweepWeights last = BlockWeights(job, lastX);
-  const bool sameSets = twoRows && job.sets[0][0] == job.sets[1][0] &&
-                        job.sets[0][1] == job.sets[1][1] && job.sets[0][2] == job.sets[1][2];
-  if (sameSets) {
-    PermuteSweep<Ops, true, true>(job, rows).Run(first, interior, last);
-  } else if (twoRows) {
-    PermuteSweep<Ops, true, false>(job, rows).Run(first, interior, last);
-  } else {
-    PermuteSweep<Ops, false, false>(job, rows).Run(first, interior, last);
-  }
-  for (int i = 0; i < edgeCount; ++i) {
-    *edges[i].at = edges[i].value;
-  }
+  SweepTwoRowsFramed<PERMUTE_LANES, PermuteSweeps<Ops>::template Sweep>(job, BlockWeights);
 }
 
 }  // namespace
