@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# A headless sway 1.7 for the GTK program's Wayland tests, sourced after scenario_support.sh:
+# A headless sway 1.7 for the Wayland tests of both Linux programs, sourced after
+# scenario_support.sh:
 # sway refuses root, so it runs as the unprivileged user nobody (when the tests run as root) with
 # a home and a runtime folder of its own, as do the clients started with "${user[@]}" COMMAND...;
 # its one output HEADLESS-1 is read with grim. The programs the user runs go into $work/bin.

@@ -17,52 +17,22 @@ TIMEOUT=20  # seconds for anything to happen; a healthy run takes a fraction of 
 # shellcheck source=../scenario_support.sh
 . "$(dirname "$0")/../scenario_support.sh" quorvel-wayland
 
-for tool in sway swaymsg grim wtype swayidle foot weston convert; do
+for tool in wtype swayidle foot weston; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/linux.txt)"
 done
-
-# The programs and a home where the user reaches them, and a runtime folder of the user's own.
-chmod 0755 "$work"
-mkdir -p "$work/bin" "$work/home" "$work/runtime"
-install -m 0755 "$saver" "$work/bin/quorvel-saver"
-install -m 0755 "$virtual_pointer" "$work/bin/virtual-pointer"
-if [ "$(id -u)" -eq 0 ]; then
-  chown 65534:65534 "$work/home" "$work/runtime"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-else
-  as_user=()
-fi
-chmod 0700 "$work/runtime"
+# The user, their home and runtime folder, the programs in $work/bin, wait_for and a sway whose
+# start_sway this test's own wraps.
+# shellcheck source=../headless_sway.sh
+. "$(dirname "$0")/../headless_sway.sh" "$saver" "$virtual_pointer"
 display=wayland-1
-# The user's environment, nothing else of ours: run "${user[@]}" COMMAND...
-user=("${as_user[@]}" env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-  PATH="$work/bin:/usr/bin:/bin" WAYLAND_DISPLAY="$display" SWAYSOCK="$work/runtime/sway.sock"
-  LC_ALL=C.UTF-8)
 
 # Starts a headless sway with one 640x480 output (HEADLESS-1) at scale $1 (default 1); sets
-# $sway_pid. Its background is ours alone (no swaybg), and foot windows float at a known place.
-start_sway() {
-  cat >"$work/sway.conf" <<CONFIG
-swaybg_command -
-output HEADLESS-1 mode 640x480 scale ${1:-1}
-for_window [app_id="foot"] floating enable, border none, resize set 200 120, move position 20 20
-for_window [app_id="quorvel-saver"] floating enable, border none, move position 0 0
-CONFIG
-  chmod 0644 "$work/sway.conf"
-  "${user[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 </dev/null &
-  sway_pid=$!
-  pids+=("$sway_pid")
-  wait_for "sway to answer" "${user[@]}" swaymsg -t get_version
-}
-
-wait_for() {
-  local what="$1" deadline=$(($(now_ms) + TIMEOUT * 1000))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "timed out waiting for $what"
-    sleep 0.1
-  done
+# $sway_pid. Foot windows and the saver's own window float at a known place.
+sway_window_rules='for_window [app_id="foot"] floating enable, border none, resize set 200 120, move position 20 20
+for_window [app_id="quorvel-saver"] floating enable, border none, move position 0 0'
+start_saver_sway() {
+  start_sway 640x480 "${1:-1}" "$sway_window_rules"
+  sway_pid="${pids[-1]}"
 }
 
 # Starts the saver as the user with the given arguments; sets $pid, its log saver-N.log. SIGINT
@@ -127,7 +97,7 @@ WINDOW_INSIDE=160x80+40+40  # a region inside the foot window
 case "$scenario" in
   wallpaper)
     # Two outputs of different sizes, a wallpaper on each, behind a normal window.
-    start_sway
+    start_saver_sway
     "${user[@]}" swaymsg create_output >/dev/null
     "${user[@]}" swaymsg output HEADLESS-2 mode 800x600 >/dev/null
     start_window
@@ -143,7 +113,7 @@ case "$scenario" in
   window)
     # Without --root or --overlay: a window of its own (an xdg-shell toplevel) at the picture's
     # size, ended with status 0 when the compositor closes it.
-    start_sway
+    start_saver_sway
     "${user[@]}" swaymsg output HEADLESS-1 mode 1024x768 >/dev/null
     start_saver
     saver_window() { "${user[@]}" swaymsg -t get_tree | grep -q '"app_id": "quorvel-saver"'; }
@@ -167,7 +137,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
   hidden)
     # Under a full-screen window the wallpaper draws nothing (the protocol log shows no commit
     # of its surface for a second), and once the window is back to normal it animates again.
-    start_sway
+    start_saver_sway
     "${user[@]}" WAYLAND_DEBUG=1 env --default-signal=INT "$work/bin/quorvel-saver" --root \
       >"$work/protocol.txt" 2>&1 </dev/null &
     pid=$!
@@ -187,7 +157,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     kill -0 "$pid" || fail "the wallpaper ended"
     ;;
   later-output)
-    start_sway
+    start_saver_sway
     start_saver --root
     expect_animated HEADLESS-1
     "${user[@]}" swaymsg create_output >/dev/null
@@ -204,7 +174,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
   scale-2)
     # At scale 2 the wallpaper is drawn at the device size: the screen shows, pixel for pixel,
     # the renderer's frame of the same seed at 640x480 (whichever frame it was when grabbed).
-    start_sway 2
+    start_saver_sway 2
     start_saver --root --seed 2027
     wait_for "a picture" lit HEADLESS-1
     sleep 0.5
@@ -231,7 +201,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     ;;
   overlay-key | overlay-motion | overlay-button | overlay-scroll)
     # The overlay covers a normal window, and the user's first action ends it with status 0.
-    start_sway
+    start_saver_sway
     start_window
     window="$(shot_hash HEADLESS-1 "$WINDOW_INSIDE")"
     start_saver --overlay
@@ -252,7 +222,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     ;;
   second-overlay)
     # One overlay a session: a second one ends at once, the first goes on and dies by SIGTERM.
-    start_sway
+    start_saver_sway
     start_saver --overlay
     first="$pid"
     expect_animated HEADLESS-1
@@ -270,7 +240,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
   swayidle)
     # docs/quorvel-saver.md's line: swayidle -w runs the overlay after two idle seconds, a key ends it, and
     # after the next two idle seconds it runs again.
-    start_sway
+    start_saver_sway
     "${user[@]}" swayidle -w timeout 2 'quorvel-saver --overlay' >"$work/swayidle.log" 2>&1 </dev/null &
     pids+=($!)
     idle_pid=$!
@@ -296,7 +266,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     expect_animated HEADLESS-1
     ;;
   compositor-gone)
-    start_sway
+    start_saver_sway
     start_saver --root
     expect_animated HEADLESS-1
     kill -TERM "$sway_pid"
@@ -323,7 +293,7 @@ print("%dx%d" % (rect["width"], rect["height"]))')"
     # capability that a container may refuse to run; a plain copy of it runs.
     command -v kwin_wayland >/dev/null || fail "kwin_wayland is not installed (kwin-wayland)"
     install -m 0755 "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
-    start_sway
+    start_saver_sway
     "${user[@]}" swaymsg output HEADLESS-1 mode 1280x800 >/dev/null
     "${user[@]}" dbus-run-session -- kwin_wayland --wayland-display "$display" --socket kwin-0 \
       --width 800 --height 600 --scale 1.5 --no-lockscreen --no-global-shortcuts \
