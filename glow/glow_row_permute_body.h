@@ -75,41 +75,14 @@ struct SweepWeights {
   __m512i pairs[2][5];
 };
 
-std::int32_t PairWeight(const GlowWeightSet& set, int row, int product) {
-  const std::int32_t* paired = set.pairedWeights;
-  const std::int32_t right = paired[3];
-  const std::int32_t cross = paired[1] | paired[5] << 16;
-  switch (product) {
-    case 0:
-    case 1:
-    case 2:
-      return paired[2 * product];
-    case 3:  // a·c: the row between them for row 0, row c's own right neighbour for row 1
-      return row == 0 ? cross : right << 16;
-    default:  // b·d: row b's own right neighbour for row 0, the row between them for row 1
-      return row == 0 ? right : cross;
-  }
-}
-
-// The weights of the block at `x`: the interior set's in every lane but the edge columns'. A block
-// past the row's end (the interior block of a row of one block) has none of the last column.
+// The weights of the block at `x` (SweepLaneWeights).
 SweepWeights BlockWeights(const GlowSweepJob& job, int x) {
   SweepWeights weights;
-  const int width = job.width;
-  const int lastLane = width - 1 - x;
   for (int row = 0; row < (job.rows[1] != nullptr ? 2 : 1); ++row) {
-    const GlowWeightSet* const* sets = job.sets[row];
     for (int product = 0; product < 5; ++product) {
-      __m512i lanes = _mm512_set1_epi32(PairWeight(*sets[1], row, product));
-      if (width > 1 && lastLane >= 0 && lastLane < PERMUTE_LANES) {
-        lanes = _mm512_mask_mov_epi32(lanes, static_cast<__mmask16>(1u << lastLane),
-                                      _mm512_set1_epi32(PairWeight(*sets[2], row, product)));
-      }
-      if (x == 0) {
-        lanes =
-            _mm512_mask_mov_epi32(lanes, 1, _mm512_set1_epi32(PairWeight(*sets[0], row, product)));
-      }
-      weights.pairs[row][product] = lanes;
+      std::int32_t lanes[PERMUTE_LANES];
+      SweepLaneWeights(job, x, row, product, lanes);
+      weights.pairs[row][product] = _mm512_loadu_si512(lanes);
     }
   }
   return weights;

@@ -32,42 +32,13 @@ struct SweepWeights {
   v128_t pairs[2][5];
 };
 
-std::int32_t PairWeight(const GlowWeightSet& set, int row, int product) {
-  const std::int32_t* paired = set.pairedWeights;
-  const std::int32_t right = paired[3];
-  const std::int32_t cross = paired[1] | paired[5] << 16;
-  switch (product) {
-    case 0:
-    case 1:
-    case 2:
-      return paired[2 * product];
-    case 3:  // a·c: the row between them for row 0, row c's own right neighbour for row 1
-      return row == 0 ? cross : right << 16;
-    default:  // b·d: row b's own right neighbour for row 0, the row between them for row 1
-      return row == 0 ? right : cross;
-  }
-}
-
-// The weights of the block at `x`: the interior set's in every lane but the edge columns'. A block
-// that ends before the row's last pixel has none of the last column.
+// The weights of the block at `x` (SweepLaneWeights).
 SweepWeights BlockWeights(const GlowSweepJob& job, int x) {
   SweepWeights weights{};
-  const int width = job.width;
-  const int lastLane = width - 1 - x;
   for (int row = 0; row < (job.rows[1] != nullptr ? 2 : 1); ++row) {
-    const GlowWeightSet* const* sets = job.sets[row];
     for (int product = 0; product < 5; ++product) {
       alignas(16) std::int32_t lanes[SWEEP_LANES];
-      for (int lane = 0; lane < SWEEP_LANES; ++lane) {
-        const GlowWeightSet* set = sets[1];
-        if (width > 1 && lane == lastLane) {
-          set = sets[2];
-        }
-        if (x == 0 && lane == 0) {
-          set = sets[0];
-        }
-        lanes[lane] = PairWeight(*set, row, product);
-      }
+      SweepLaneWeights(job, x, row, product, lanes);
       weights.pairs[row][product] = wasm_v128_load(lanes);
     }
   }
