@@ -3,12 +3,12 @@
 #include <gdk/wayland/gdkwayland.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "linux/focus_ring.h"
 #include "linux/gtk_handle.h"
 #include "linux/present/shm_buffer.h"
+#include "linux/present/shm_buffer_pair.h"
 #include "linux/present/wayland_handles.h"
 
 namespace gtk_shell {
@@ -49,7 +49,9 @@ class WaylandPictureOutlet final : public PictureOutlet {
   static void HandleGlobal(void* data, wl_registry* registry, std::uint32_t name,
                            const char* interface, std::uint32_t version);
   void DispatchPending();
-  present::ShmBuffer* FreeBuffer(glow::Size size);
+  present::ShmBuffer* FreeBuffer(glow::Size size) {
+    return m_buffers.Free(m_shm.get(), size, &m_last);
+  }
   // Commits `buffer` at the place's scale, with a frame callback for the next frame.
   void Show(present::ShmBuffer& buffer);
 
@@ -67,7 +69,7 @@ class WaylandPictureOutlet final : public PictureOutlet {
   present::SurfaceOwner m_surface;
   present::SubsurfaceOwner m_subsurface;
   present::CallbackOwner m_frameCallback;
-  std::array<std::unique_ptr<present::ShmBuffer>, 2> m_buffers;
+  present::ShmBufferPair m_buffers;
 
   OutletPlace m_place;
   bool m_shown = false;
@@ -94,9 +96,7 @@ WaylandPictureOutlet::~WaylandPictureOutlet() {
   m_subsurface.reset();
   m_surface.reset();
   m_last = nullptr;
-  for (auto& buffer : m_buffers) {
-    buffer.reset();
-  }
+  m_buffers.Clear();
   if (!m_broken) {
     wl_display_flush(m_display);
   }
@@ -201,33 +201,10 @@ void WaylandPictureOutlet::Hide() {
   }
 }
 
-present::ShmBuffer* WaylandPictureOutlet::FreeBuffer(glow::Size size) {
-  for (auto& buffer : m_buffers) {
-    if (buffer != nullptr && !buffer->IsBusy() && buffer->GetSize() == size) {
-      return buffer.get();
-    }
-  }
-  // A free buffer of another size (or none yet) is made anew at this one: a buffer is made only
-  // when the size changes.
-  for (auto& buffer : m_buffers) {
-    if (buffer == nullptr || !buffer->IsBusy()) {
-      if (buffer.get() == m_last) {
-        m_last = nullptr;
-      }
-      buffer = present::ShmBuffer::Make(m_shm.get(), size);
-      return buffer.get();
-    }
-  }
-  return nullptr;
-}
-
 bool WaylandPictureOutlet::ReadyForFrame() {
   DispatchPending();
   // Not shown, the frames are GTK's, and GTK paces them.
-  return m_broken || !m_shown ||
-         (m_frameCallback == nullptr &&
-          std::any_of(m_buffers.begin(), m_buffers.end(),
-                      [](const auto& buffer) { return buffer == nullptr || !buffer->IsBusy(); }));
+  return m_broken || !m_shown || (m_frameCallback == nullptr && m_buffers.AnyFree());
 }
 
 void WaylandPictureOutlet::Present(glow::ConstSurfaceView canvas) {

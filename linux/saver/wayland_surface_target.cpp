@@ -167,9 +167,7 @@ glow::Size WaylandSurfaceTarget::ClientSize() const {
 }
 
 bool WaylandSurfaceTarget::CanDraw() const {
-  return m_configured && !m_closed && m_frameCallback == nullptr &&
-         std::any_of(m_buffers.begin(), m_buffers.end(),
-                     [](const auto& buffer) { return buffer == nullptr || !buffer->IsBusy(); });
+  return m_configured && !m_closed && m_frameCallback == nullptr && m_buffers.AnyFree();
 }
 
 void WaylandSurfaceTarget::DrawFrame(const std::string& cornerText) {
@@ -185,29 +183,13 @@ void WaylandSurfaceTarget::DrawFrame(const std::string& cornerText) {
   m_cycle.RunFrame(*this);
 }
 
-present::ShmBuffer* WaylandSurfaceTarget::FreeBuffer(glow::Size size) {
-  for (auto& buffer : m_buffers) {
-    if (buffer != nullptr && !buffer->IsBusy() && buffer->GetSize() == size) {
-      return buffer.get();
-    }
-  }
-  // A free buffer of another size (or none yet) is made anew at this one.
-  for (auto& buffer : m_buffers) {
-    if (buffer == nullptr || !buffer->IsBusy()) {
-      buffer = present::ShmBuffer::Make(m_shm, size);
-      return buffer.get();
-    }
-  }
-  return nullptr;
-}
-
 void WaylandSurfaceTarget::Present(glow::ConstSurfaceView canvas) {
   // A canvas that could not follow a new size waits for one that can, rather than be stretched.
   const glow::Size size = canvas.GetSize();
   if (canvas.IsEmpty() || size != ClientSize()) {
     return;
   }
-  present::ShmBuffer* const buffer = FreeBuffer(size);
+  present::ShmBuffer* const buffer = m_buffers.Free(m_shm, size);
   if (buffer == nullptr) {
     return;
   }

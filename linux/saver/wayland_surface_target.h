@@ -6,13 +6,12 @@
 // callback came back) and a buffer is free: a surface nobody sees is not drawn at all.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "glow/frame_cycle.h"
-#include "linux/present/shm_buffer.h"
+#include "linux/present/shm_buffer_pair.h"
 #include "linux/present/wayland_handles.h"
 
 namespace saver {
@@ -66,7 +65,6 @@ class WaylandSurfaceTarget final : public glow::DrawingTarget {
   void MakeLayerSurface(const WaylandGlobals& globals, SurfaceRole role, wl_output* output);
   void MakeWindow(const WaylandGlobals& globals);
   void Configured(glow::Size logicalSize);
-  present::ShmBuffer* FreeBuffer(glow::Size size);
 
   static void HandleLayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                                    std::uint32_t width, std::uint32_t height);
@@ -81,7 +79,7 @@ class WaylandSurfaceTarget final : public glow::DrawingTarget {
   present::ViewportOwner m_viewport;
   present::FractionalScaleOwner m_fractional;
   present::CallbackOwner m_frameCallback;
-  std::array<std::unique_ptr<present::ShmBuffer>, 2> m_buffers;
+  present::ShmBufferPair m_buffers;
 
   glow::FrameCycle m_cycle;
   std::uint32_t m_seed;
